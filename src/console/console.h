@@ -1,0 +1,33 @@
+// The console as the rest of the program sees it: text out, keys and words in.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string_view>
+
+namespace twaddle {
+
+// Where text goes: the screen, a file or pipe, or a test's string.
+class output {
+public:
+  virtual ~output() = default;
+  // Passes the text on unchanged.
+  virtual void write(std::string_view text) = 0;
+};
+
+class console : public output {
+public:
+  // Blanks the screen and puts the cursor in the top-left corner.
+  virtual void clrscr() = 0;
+
+  // One key code, 0 to 255, without echo; nothing once key input has ended.
+  virtual std::optional<unsigned char> getch() = 0;
+
+  // Skips white space and reads one word. The word's first out.size() bytes go to out, the
+  // rest of it is consumed and dropped; the result is the word's whole length in bytes. At the
+  // end of input nothing is stored and the result is empty, now and at every later call.
+  virtual std::optional<std::size_t> read_word(std::span<char> out) = 0;
+};
+
+} // namespace twaddle

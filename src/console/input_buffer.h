@@ -1,0 +1,45 @@
+// Standard input read but not yet used: words typed ahead, and on a pipe the keys as well.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <span>
+
+namespace twaddle {
+
+class byte_source {
+public:
+  virtual ~byte_source() = default;
+  // Waits for input and reads at least one byte into `into`; 0 means the input has ended.
+  virtual std::size_t read_some(std::span<char> into) = 0;
+};
+
+// One buffer for the whole run, so text typed beyond what one read needs stays pending for
+// later reads, in later turns too. Once the source has ended it is never asked again.
+class input_buffer {
+public:
+  explicit input_buffer(byte_source &source) : source_(source) {}
+
+  // The next pending byte (a key read on a pipe); empty at the end of input.
+  std::optional<unsigned char> next_byte();
+
+  // A word read as the console's read_word describes it. The white space that ends a word
+  // stays pending.
+  std::optional<std::size_t> read_word(std::span<char> out);
+
+  // White space between words: the six C white-space characters, and NUL, which can never be
+  // part of a stored word.
+  static bool is_space(unsigned char c);
+
+private:
+  std::optional<unsigned char> peek();
+
+  byte_source &source_;
+  std::array<char, 4096> data_{};
+  std::size_t begin_ = 0;
+  std::size_t end_ = 0;
+  bool ended_ = false;
+};
+
+} // namespace twaddle

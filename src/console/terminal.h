@@ -1,0 +1,43 @@
+// Standard input as a terminal: key mode for the whole run, the user's own modes while a line
+// of words is typed, and the user's modes back on every way out, signals included.
+//
+// Only one terminal exists in a process: the signal handlers share its saved modes.
+#pragma once
+
+#include "input_buffer.h"
+#include "key_decoder.h"
+
+#include <cstddef>
+#include <span>
+
+namespace twaddle {
+
+class terminal final : public byte_source, public raw_key_source {
+public:
+  // Takes over standard input if it is a terminal; otherwise does nothing at all.
+  terminal();
+  ~terminal() override;
+  terminal(const terminal &) = delete;
+  terminal &operator=(const terminal &) = delete;
+
+  bool active() const { return active_; }
+
+  // One byte straight from the terminal, in key mode.
+  read_status read_key_byte(unsigned char &byte, int timeout_ms);
+  read_status read_byte(unsigned char &byte, int timeout_ms) override {
+    return read_key_byte(byte, timeout_ms);
+  }
+
+  // One line typed in the user's own modes (echo, line editing, signal keys); 0 at the end of
+  // input. Key mode is back when it returns.
+  std::size_t read_some(std::span<char> into) override;
+
+  // Stops the program as the terminal does for Ctrl-Z, the user's modes in force meanwhile.
+  void suspend();
+
+private:
+  bool active_ = false;
+  bool keys_ended_ = false;
+};
+
+} // namespace twaddle

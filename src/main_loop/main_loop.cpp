@@ -1,0 +1,76 @@
+#include "main_loop.h"
+
+#include "story/story.h"
+#include "vocabulary/custom_words.h"
+#include "vocabulary/word_table.h"
+
+#include <array>
+#include <string_view>
+
+namespace twaddle {
+namespace {
+
+constexpr std::array<std::string_view, 7> menu_box{
+    "╔══════════════╗\n",
+    "║Type a letter:║\n",
+    "║A- Center City║\n",
+    "║  B- Vulgar   ║\n",
+    "║   C- Nerd    ║\n",
+    "║  D- Custom   ║\n",
+    "╚══════════════╝\n",
+};
+
+} // namespace
+
+void show_menu(console &con) {
+  con.clrscr();
+  for (const std::string_view line : menu_box) {
+    con.write(line);
+  }
+}
+
+void run(console &con) {
+  word_table word{};
+  unsigned char choice = 0;
+  for (;;) {
+    show_menu(con);
+    // Every key read may find that key input has ended (a closed pipe, a terminal that hung
+    // up); the run then ends there, since no answer could ever come.
+    auto key = con.getch();
+    if (!key) {
+      return;
+    }
+    choice = *key;
+    switch (choice) {
+    case 'a':
+    case 'A':
+    case 'b':
+    case 'B':
+    case 'c':
+    case 'C':
+      load_style(word, static_cast<char>(choice));
+      break;
+    case 'd':
+    case 'D':
+      ask_custom_words(word, con);
+      break;
+    default:
+      break; // the words of the previous turn are told again
+    }
+    tell_story(word, con);
+    if (!con.getch()) {
+      return;
+    }
+    con.write("\n\nDo another (y/n)?");
+    key = con.getch();
+    if (!key) {
+      return;
+    }
+    choice = *key;
+    if (choice == 'n' || choice == 'N') {
+      return;
+    }
+  }
+}
+
+} // namespace twaddle

@@ -1,0 +1,13 @@
+// The story: eight fixed sentences whose gaps are filled with words drawn from the table.
+#pragma once
+
+#include "console/console.h"
+#include "vocabulary/word_table.h"
+
+namespace twaddle {
+
+// Writes one paragraph, one write per piece, taking 29 values from the generator. It writes no
+// line break, nothing before the first word and nothing after the final "ly!".
+void tell_story(const word_table &word, output &out);
+
+} // namespace twaddle

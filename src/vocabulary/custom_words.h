@@ -1,0 +1,15 @@
+// The custom style: 28 words typed by the user.
+#pragma once
+
+#include "console/console.h"
+#include "word_table.h"
+
+namespace twaddle {
+
+// Writes a prompt before each of the 28 word reads and stores each word read in the next slot,
+// nouns first. A read that meets the end of input leaves its slot as it was. A word of more
+// than 14 bytes keeps its first 14, cut back to the start of a UTF-8 character that would
+// otherwise be split; the rest of it is dropped.
+void ask_custom_words(word_table &word, console &con);
+
+} // namespace twaddle
