@@ -5,7 +5,9 @@ namespace {
 
 constexpr unsigned char esc = 27;
 
-bool is_continuation(unsigned char b) { return (b & 0xC0) == 0x80; }
+bool is_continuation(unsigned char b) {
+  return (b & 0xC0) == 0x80;
+}
 
 // The scan code for the final byte of `ESC [ ... final` or `ESC O ... final`; 0 if none.
 unsigned char scan_for_final(unsigned char final) {
@@ -153,8 +155,8 @@ void key_decoder::decode_sequence(unsigned char introducer) {
       return;
     }
   }
-  const unsigned char code = b == '~' && introducer == '[' ? scan_for_tilde(number)
-                                                           : scan_for_final(b);
+  const unsigned char code =
+      b == '~' && introducer == '[' ? scan_for_tilde(number) : scan_for_final(b);
   if (code == 0) {
     push(esc);
   } else {

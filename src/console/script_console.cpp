@@ -21,15 +21,20 @@ std::size_t script_console::string_source::read_some(std::span<char> into) {
 }
 
 script_console::script_console(std::string_view keys, std::string_view words, bool by_lines)
-    : key_text_(keys, nullptr), word_text_(words, by_lines ? &screen_ : nullptr),
-      own_keys_(key_text_), words_(word_text_), keys_(by_lines ? &own_keys_ : &words_) {}
+    : key_script_(keys), word_script_(words), key_text_(key_script_, nullptr),
+      word_text_(word_script_, by_lines ? &screen_ : nullptr), own_keys_(key_text_),
+      words_(word_text_), keys_(by_lines ? &own_keys_ : &words_) {}
 
-script_console script_console::piped(std::string_view input) { return {{}, input, false}; }
+script_console script_console::piped(std::string_view input) {
+  return {{}, input, false};
+}
 
 script_console script_console::typed(std::string_view keys, std::string_view typed) {
   return {keys, typed, true};
 }
 
-void script_console::clrscr() { screen_ += escapes::clear_screen; }
+void script_console::clrscr() {
+  screen_ += escapes::clear_screen;
+}
 
 } // namespace twaddle

@@ -43,6 +43,8 @@ private:
   script_console(std::string_view keys, std::string_view words, bool by_lines);
 
   std::string screen_;
+  const std::string key_script_; // the console keeps its own copy of the scripts
+  const std::string word_script_;
   string_source key_text_;
   string_source word_text_;
   input_buffer own_keys_;

@@ -18,8 +18,8 @@ std::size_t stdin_source::read_some(std::span<char> into) {
 }
 
 system_console::system_console()
-    : input_(terminal_.active() ? static_cast<byte_source &>(terminal_) : stdin_),
-      keys_(terminal_), screen_(isatty(STDOUT_FILENO) != 0), out_(STDOUT_FILENO, screen_) {}
+    : input_(terminal_.active() ? static_cast<byte_source &>(terminal_) : stdin_), keys_(terminal_),
+      screen_(isatty(STDOUT_FILENO) != 0), out_(STDOUT_FILENO, screen_) {}
 
 void system_console::clrscr() {
   if (screen_) {

@@ -11,13 +11,8 @@ namespace twaddle {
 namespace {
 
 constexpr std::array<std::string_view, 7> menu_box{
-    "╔══════════════╗\n",
-    "║Type a letter:║\n",
-    "║A- Center City║\n",
-    "║  B- Vulgar   ║\n",
-    "║   C- Nerd    ║\n",
-    "║  D- Custom   ║\n",
-    "╚══════════════╝\n",
+    "╔══════════════╗\n", "║Type a letter:║\n", "║A- Center City║\n", "║  B- Vulgar   ║\n",
+    "║   C- Nerd    ║\n", "║  D- Custom   ║\n", "╚══════════════╝\n",
 };
 
 } // namespace
@@ -29,47 +24,47 @@ void show_menu(console &con) {
   }
 }
 
+bool play_turn(console &con, word_table &word) {
+  // Every key read may find that key input has ended (a closed pipe, a terminal that hung up);
+  // the run then ends there, since no answer could ever come.
+  show_menu(con);
+  auto key = con.getch();
+  if (!key) {
+    return false;
+  }
+  unsigned char choice = *key;
+  switch (choice) {
+  case 'a':
+  case 'A':
+  case 'b':
+  case 'B':
+  case 'c':
+  case 'C':
+    load_style(word, static_cast<char>(choice));
+    break;
+  case 'd':
+  case 'D':
+    ask_custom_words(word, con);
+    break;
+  default:
+    break; // the words of the previous turn are told again
+  }
+  tell_story(word, con);
+  if (!con.getch()) {
+    return false;
+  }
+  con.write("\n\nDo another (y/n)?");
+  key = con.getch();
+  if (!key) {
+    return false;
+  }
+  choice = *key;
+  return choice != 'n' && choice != 'N';
+}
+
 void run(console &con) {
   word_table word{};
-  unsigned char choice = 0;
-  for (;;) {
-    show_menu(con);
-    // Every key read may find that key input has ended (a closed pipe, a terminal that hung
-    // up); the run then ends there, since no answer could ever come.
-    auto key = con.getch();
-    if (!key) {
-      return;
-    }
-    choice = *key;
-    switch (choice) {
-    case 'a':
-    case 'A':
-    case 'b':
-    case 'B':
-    case 'c':
-    case 'C':
-      load_style(word, static_cast<char>(choice));
-      break;
-    case 'd':
-    case 'D':
-      ask_custom_words(word, con);
-      break;
-    default:
-      break; // the words of the previous turn are told again
-    }
-    tell_story(word, con);
-    if (!con.getch()) {
-      return;
-    }
-    con.write("\n\nDo another (y/n)?");
-    key = con.getch();
-    if (!key) {
-      return;
-    }
-    choice = *key;
-    if (choice == 'n' || choice == 'N') {
-      return;
-    }
+  while (play_turn(con, word)) {
   }
 }
 

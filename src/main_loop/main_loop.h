@@ -2,14 +2,18 @@
 #pragma once
 
 #include "console/console.h"
+#include "vocabulary/word_table.h"
 
 namespace twaddle {
 
 // Clears the screen and writes the seven lines of the menu box, one write per line.
 void show_menu(console &con);
 
-// Runs turns until the answer to the question is n or N, or until key input ends. The random
-// source is expected to be seeded already.
+// One turn: menu, style key, story, a key, the question and its answer. Returns whether another
+// turn follows: not after n or N, nor once key input has ended.
+bool play_turn(console &con, word_table &word);
+
+// Runs turns until play_turn says the run is over. The random source is seeded already.
 void run(console &con);
 
 } // namespace twaddle

@@ -14,8 +14,12 @@ constexpr std::array<std::string_view, 4> prompts{
     "\nI need an adverb... ",
 };
 
-bool is_continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-bool is_lead(char c) { return static_cast<unsigned char>(c) >= 0xC0; }
+bool is_continuation(char c) {
+  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+bool is_lead(char c) {
+  return static_cast<unsigned char>(c) >= 0xC0;
+}
 
 // Where to cut a word of more than 14 bytes. A UTF-8 character is at most four bytes, so its
 // lead byte lies at most three bytes before the first byte cut off. Bytes that are not UTF-8

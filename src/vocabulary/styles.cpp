@@ -8,34 +8,34 @@ namespace {
 // The built-in words, one row per slot, bare: the story adds its own "s" and "ly".
 constexpr std::array<std::array<std::string_view, 3>, slot_count> styles{{
     //  A: Center City   B: Vulgar   C: Nerd
-    {"homey", "jerk", "digit"},                // 0  noun
-    {"wigger", "whore", "bit"},                // 1
-    {"cop", "dick", "byte"},                   // 2
-    {"dame", "fart", "meg"},                   // 3
-    {"momma", "asshole", "accelerator"},       // 4
-    {"gangsta", "bitch", "particle"},          // 5
-    {"rapper", "slut", "configuration"},       // 6
-    {"rap", "crap", "configure"},              // 7  verb
-    {"shoot", "fart", "input"},                // 8
-    {"die", "burp", "calculate"},              // 9
-    {"ice", "belch", "process"},               // 10
-    {"shoot", "spit", "operate"},              // 11
-    {"kill", "lick", "output"},                // 12
-    {"burn", "suck", "deregulate"},            // 13
-    {"stupid", "slutty", "atomic"},            // 14 adjective
-    {"fat", "stupid", "algebraic"},            // 15
-    {"dumb", "ditzy", "geometric"},            // 16
-    {"black", "idiotic", "hyper"},             // 17
-    {"white", "fat", "electronic"},            // 18
-    {"damn", "ugly", "seismic"},               // 19
-    {"stupid", "hairy", "reverberating"},      // 20
-    {"cool", "stupid", "sporadic"},            // 21 adverb
-    {"stupid", "stupid", "sporadic"},          // 22
-    {"slow", "stupid", "efficient"},           // 23
-    {"fast", "slut", "spontaneous"},           // 24
-    {"cool", "whore", "smooth"},               // 25
-    {"stupid", "dame", "efficient"},           // 26
-    {"slow", "bitch", "spontaneous"},          // 27
+    {"homey", "jerk", "digit"},           // 0  noun
+    {"wigger", "whore", "bit"},           // 1
+    {"cop", "dick", "byte"},              // 2
+    {"dame", "fart", "meg"},              // 3
+    {"momma", "asshole", "accelerator"},  // 4
+    {"gangsta", "bitch", "particle"},     // 5
+    {"rapper", "slut", "configuration"},  // 6
+    {"rap", "crap", "configure"},         // 7  verb
+    {"shoot", "fart", "input"},           // 8
+    {"die", "burp", "calculate"},         // 9
+    {"ice", "belch", "process"},          // 10
+    {"shoot", "spit", "operate"},         // 11
+    {"kill", "lick", "output"},           // 12
+    {"burn", "suck", "deregulate"},       // 13
+    {"stupid", "slutty", "atomic"},       // 14 adjective
+    {"fat", "stupid", "algebraic"},       // 15
+    {"dumb", "ditzy", "geometric"},       // 16
+    {"black", "idiotic", "hyper"},        // 17
+    {"white", "fat", "electronic"},       // 18
+    {"damn", "ugly", "seismic"},          // 19
+    {"stupid", "hairy", "reverberating"}, // 20
+    {"cool", "stupid", "sporadic"},       // 21 adverb
+    {"stupid", "stupid", "sporadic"},     // 22
+    {"slow", "stupid", "efficient"},      // 23
+    {"fast", "slut", "spontaneous"},      // 24
+    {"cool", "whore", "smooth"},          // 25
+    {"stupid", "dame", "efficient"},      // 26
+    {"slow", "bitch", "spontaneous"},     // 27
 }};
 
 static_assert(std::all_of(styles.begin(), styles.end(), [](const auto &row) {

@@ -21,7 +21,9 @@ inline constexpr int slots_per_category = 7;
 inline constexpr int slot_count = 4 * slots_per_category;
 
 // Category k holds slots 7k to 7k+6: nouns 0-6, verbs 7-13, adjectives 14-20, adverbs 21-27.
-constexpr int first_slot(category c) { return static_cast<int>(c) * slots_per_category; }
+constexpr int first_slot(category c) {
+  return static_cast<int>(c) * slots_per_category;
+}
 
 // Before its first fill every slot holds the empty word.
 using word_table = std::array<oy, slot_count>;

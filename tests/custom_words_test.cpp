@@ -1,0 +1,143 @@
+#include "console/script_console.h"
+#include "transcript.h"
+#include "vocabulary/custom_words.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+namespace twaddle {
+namespace {
+
+std::string numbered(const char *stem, int from, int to, const char *sep) {
+  std::string s;
+  for (int i = from; i <= to; ++i) {
+    s += stem + std::to_string(i) + sep;
+  }
+  return s;
+}
+
+const std::string nine_e = "ééééééééé";      // 18 bytes
+const std::string six_kana = "ひらがなです"; // 18 bytes
+const std::string bytes_80_to_8d = "\x80\x81\x82\x83\x84\x85\x86\x87\x88\x89\x8a\x8b\x8c\x8d";
+
+struct entry_case {
+  const char *name;
+  std::string typed;                   // the lines typed, as a terminal hands them over
+  char preload;                        // a style loaded before the entry, or 0 for the empty table
+  std::map<int, std::string> expected; // slot -> word, checked slots only
+};
+
+std::map<int, std::string> style_slots(char letter, int from, int to) {
+  const word_table word = test::style(letter);
+  std::map<int, std::string> m;
+  for (int i = from; i <= to; ++i) {
+    m[i] = std::string(word[static_cast<std::size_t>(i)].text());
+  }
+  return m;
+}
+
+std::map<int, std::string> first_slots(const char *stem, int count) {
+  std::map<int, std::string> m;
+  for (int i = 0; i < count; ++i) {
+    m[i] = stem + std::to_string(i + 1);
+  }
+  return m;
+}
+
+// The 28 prompts of one entry.
+std::string all_prompts() {
+  std::string s;
+  for (const char *p : {"\nI need a noun... ", "\nI need a verb... ", "\nI need an adjective... ",
+                        "\nI need an adverb... "}) {
+    for (int i = 0; i < 7; ++i) {
+      s += p;
+    }
+  }
+  return s;
+}
+
+std::map<int, std::string> merged(std::map<int, std::string> a,
+                                  const std::map<int, std::string> &b) {
+  a.insert(b.begin(), b.end());
+  return a;
+}
+
+class CustomEntry : public testing::TestWithParam<entry_case> {};
+
+TEST_P(CustomEntry, StoresTheWordsRead) {
+  const entry_case &c = GetParam();
+  word_table word{};
+  if (c.preload != 0) {
+    load_style(word, c.preload);
+  }
+  auto con = script_console::typed("", c.typed);
+  ask_custom_words(word, con);
+  for (const auto &[slot, text] : c.expected) {
+    EXPECT_EQ(word[static_cast<std::size_t>(slot)].text(), text) << "slot " << slot;
+  }
+  for (const auto &slot : word) {
+    EXPECT_EQ(slot.content.back(), '\0');
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CustomEntry,
+    testing::Values(
+        entry_case{"OnePerLine", numbered("w", 1, 28, "\n"), 0, first_slots("w", 28)},
+        entry_case{"AllOnOneLine", numbered("w", 1, 28, " ") + "\n", 0, first_slots("w", 28)},
+        entry_case{"BlankLinesAndTabs",
+                   "\n   \t\n\n\tw1\t \n\v\f\r w2" + numbered("\tw", 3, 28, "  \n"), 0,
+                   first_slots("w", 28)},
+        entry_case{"LongWordIsCutAndItsRestDropped",
+                   "abcdefghijklmnopqrstuvwxyz next\n",
+                   0,
+                   {{0, "abcdefghijklmn"}, {1, "next"}}},
+        entry_case{"FourteenBytesStoredWhole", "abcdefghijklmn\n", 0, {{0, "abcdefghijklmn"}}},
+        entry_case{
+            "NineTwoByteCharactersKeepSeven", nine_e + " x\n", 0, {{0, "ééééééé"}, {1, "x"}}},
+        entry_case{"SixThreeByteCharactersKeepFour", six_kana + "\n", 0, {{0, "ひらがな"}}},
+        entry_case{"HighBytesKeptByteForByte", bytes_80_to_8d + "\n", 0, {{0, bytes_80_to_8d}}},
+        entry_case{"StrayContinuationBytesCutAtFourteen",
+                   std::string(20, '\x80') + "\n",
+                   0,
+                   {{0, std::string(14, '\x80')}}},
+        entry_case{"NulSeparatesWords", std::string("ab\0cd\n", 6), 0, {{0, "ab"}, {1, "cd"}}},
+        // Eleven words: the fifth verb (slot 11) meets the end of input.
+        entry_case{"EndOfInputAtTheFifthVerb", numbered("w", 1, 11, "\n"), 'a',
+                   merged(first_slots("w", 11), style_slots('a', 11, 27))},
+        entry_case{"EndOfInputBeforeAnyStyle", "only\n", 0,
+                   merged({{0, "only"}}, {{1, ""}, {27, ""}})}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(CustomEntry, EndedInputWritesEveryPromptAndChangesNothingLater) {
+  word_table word{};
+  load_style(word, 'a');
+  auto con = script_console::typed("", numbered("w", 1, 11, "\n"));
+  ask_custom_words(word, con);
+  const word_table after_first = word;
+  const std::size_t screen_after_first = con.screen().size();
+  ask_custom_words(word, con);
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    EXPECT_EQ(word[i].text(), after_first[i].text());
+  }
+  EXPECT_EQ(con.screen().substr(screen_after_first), all_prompts());
+}
+
+TEST(CustomEntry, ScreenForTwoWordsTypedAtTheFirstPrompt) {
+  word_table word{};
+  auto con = script_console::typed("", "cat dog\n");
+  ask_custom_words(word, con);
+  const std::string noun = "\nI need a noun... ";
+  // The typed line is echoed after the first prompt; the second prompt is answered at once
+  // from what is pending, and the third is the first to wait (here, for input that has ended).
+  const std::string expected = noun + "cat dog\n" + all_prompts().substr(noun.size());
+  EXPECT_EQ(con.screen(), expected);
+  EXPECT_EQ(word[0].text(), "cat");
+  EXPECT_EQ(word[1].text(), "dog");
+  EXPECT_EQ(word[2].text(), "");
+}
+
+} // namespace
+} // namespace twaddle
