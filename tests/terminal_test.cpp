@@ -1,2 +1,239 @@
+#include "pty_session.h"
+#include "transcript.h"
+
 #include <gtest/gtest.h>
-TEST(Placeholder, Nothing) {}
+
+#include <ctime>
+#include <sys/wait.h>
+
+namespace twaddle::test {
+namespace {
+
+const std::string noun_prompt = "\nI need a noun... ";
+
+// A run's seed is the clock's: the story must be one of those of the seconds the run spanned.
+bool is_story_of_some_second(const std::string &text, const word_table &word, std::time_t from,
+                             std::time_t to) {
+  for (std::time_t t = from; t <= to; ++t) {
+    if (text == story(word, static_cast<std::uint16_t>(t & 0xFFFF))) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Waits for the end of a story: the "ly!" of its last sentence, which follows "  So, ".
+bool wait_for_story(pty_session &run) { return run.wait_for("  So, ") && run.wait_for("ly!"); }
+
+void expect_clean_exit(pty_session &run, const termios &before) {
+  const auto status = run.wait_exit();
+  ASSERT_TRUE(status) << "still running";
+  EXPECT_TRUE(WIFEXITED(*status));
+  EXPECT_EQ(WEXITSTATUS(*status), 0);
+  EXPECT_TRUE(same_modes(run.modes(), before));
+}
+
+TEST(Terminal, ClearsAndShowsTheBoxBeforeAnyKey) {
+  pty_session run;
+  const termios before = run.modes();
+  ASSERT_TRUE(run.wait_for(menu));
+  run.read_for(200);
+  EXPECT_EQ(run.output(), clear + menu);
+  // Key mode: no echo, no line editing, no signal keys, Enter as 13, output as it was.
+  const termios keys = run.modes();
+  EXPECT_EQ(keys.c_lflag & (ECHO | ICANON | ISIG), 0U);
+  EXPECT_EQ(keys.c_iflag & (IXON | ICRNL), 0U);
+  EXPECT_EQ(keys.c_oflag, before.c_oflag);
+  run.send("n"); // a menu key without an action
+  ASSERT_TRUE(wait_for_story(run));
+  run.send(" ");
+  ASSERT_TRUE(run.wait_for(question));
+  run.send("N");
+  expect_clean_exit(run, before);
+}
+
+TEST(Terminal, StoryFollowsTheBoxAndTheKeyIsNotEchoed) {
+  const std::time_t from = std::time(nullptr);
+  pty_session run;
+  const termios before = run.modes();
+  ASSERT_TRUE(run.wait_for(clear + menu));
+  run.send("c");
+  ASSERT_TRUE(wait_for_story(run));
+  run.read_for(200); // nothing more until a key
+  const std::time_t to = std::time(nullptr);
+  const std::string text = run.output().substr(clear.size() + menu.size());
+  EXPECT_TRUE(is_story_of_some_second(text, style('c'), from, to)) << text;
+  run.send("x");
+  ASSERT_TRUE(run.wait_for(question));
+  run.send("n");
+  expect_clean_exit(run, before);
+  EXPECT_EQ(run.unmatched(), "");
+}
+
+TEST(Terminal, CtrlCIsAnOrdinaryKeyAtEveryRead) {
+  pty_session run;
+  const termios before = run.modes();
+  ASSERT_TRUE(run.wait_for(menu));
+  run.send("\x03"); // at the menu: no action, so the bare templates of the empty table
+  ASSERT_TRUE(wait_for_story(run));
+  EXPECT_TRUE(run.output().starts_with(clear + menu + ", ,!  A   can ."));
+  run.send("\x03"); // the story key
+  ASSERT_TRUE(run.wait_for(question));
+  run.send("\x03"); // at the question: another turn
+  ASSERT_TRUE(run.wait_for(clear + menu));
+  run.send("\x1c"); // Ctrl-\ too
+  ASSERT_TRUE(wait_for_story(run));
+  run.send(" ");
+  ASSERT_TRUE(run.wait_for(question));
+  run.send("n");
+  expect_clean_exit(run, before);
+}
+
+enum class pressed { at_menu, at_question };
+enum class waits { at_question, at_story_key, at_word };
+
+struct key_case {
+  const char *name;
+  const char *sequence;
+  pressed where;
+  waits then; // where the run waits once the key's two codes are taken
+};
+
+class FunctionKeys : public testing::TestWithParam<key_case> {};
+
+// A key of two codes is read as two keys: at the menu its scan code ends the story at once; at
+// the question its 0 starts a turn and its scan code is the next menu key.
+TEST_P(FunctionKeys, AreReadAsTwoKeys) {
+  const key_case &c = GetParam();
+  pty_session run;
+  const termios before = run.modes();
+  ASSERT_TRUE(run.wait_for(menu));
+  if (c.where == pressed::at_question) {
+    run.send("a");
+    ASSERT_TRUE(wait_for_story(run));
+    run.send(" ");
+    ASSERT_TRUE(run.wait_for(question));
+  }
+  run.send(c.sequence);
+  switch (c.then) {
+  case waits::at_question:
+    ASSERT_TRUE(wait_for_story(run));
+    ASSERT_TRUE(run.wait_for(question)) << "the scan code must end the story";
+    break;
+  case waits::at_story_key:
+    ASSERT_TRUE(run.wait_for(clear + menu));
+    ASSERT_TRUE(wait_for_story(run));
+    EXPECT_EQ(run.read_for(150), "") << "the story key must still be awaited";
+    run.send(" ");
+    ASSERT_TRUE(run.wait_for(question));
+    break;
+  case waits::at_word:
+    ASSERT_TRUE(run.wait_for(clear + menu + noun_prompt));
+    EXPECT_EQ(run.read_for(150), "");
+    run.send("\x04"); // the end of word input: the other prompts, then the story
+    ASSERT_TRUE(run.wait_for("\nI need an adverb... "));
+    ASSERT_TRUE(wait_for_story(run));
+    run.send(" ");
+    ASSERT_TRUE(run.wait_for(question));
+    break;
+  }
+  run.send("n");
+  expect_clean_exit(run, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FunctionKeys,
+    testing::Values(key_case{"UpAtMenu", "\x1b[A", pressed::at_menu, waits::at_question},
+                    key_case{"F1Ss3AtMenu", "\x1bOP", pressed::at_menu, waits::at_question},
+                    key_case{"F5AtMenu", "\x1b[15~", pressed::at_menu, waits::at_question},
+                    key_case{"F12AtMenu", "\x1b[24~", pressed::at_menu, waits::at_question},
+                    key_case{"DeleteAtMenu", "\x1b[3~", pressed::at_menu, waits::at_question},
+                    key_case{"CtrlLeftAtMenu", "\x1b[1;5D", pressed::at_menu, waits::at_question},
+                    // Up's scan code 72 is "H", Home's 71 "G": keys without an action.
+                    key_case{"UpAtQuestion", "\x1b[A", pressed::at_question, waits::at_story_key},
+                    key_case{"HomeAtQuestion", "\x1bOH", pressed::at_question,
+                             waits::at_story_key},
+                    // F9's scan code 67 is "C", F10's 68 is "D".
+                    key_case{"F9AtQuestion", "\x1b[20~", pressed::at_question,
+                             waits::at_story_key},
+                    key_case{"F10AtQuestion", "\x1b[21~", pressed::at_question, waits::at_word}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(Terminal, F9AtTheQuestionTellsAStyleCStory) {
+  const std::time_t from = std::time(nullptr);
+  pty_session run;
+  const termios before = run.modes();
+  ASSERT_TRUE(run.wait_for(menu));
+  run.send("a");
+  ASSERT_TRUE(wait_for_story(run));
+  run.send(" ");
+  ASSERT_TRUE(run.wait_for(question));
+  run.send("\x1b[20~");
+  ASSERT_TRUE(run.wait_for(clear + menu));
+  ASSERT_TRUE(wait_for_story(run));
+  const std::time_t to = std::time(nullptr);
+  const std::string out = run.output();
+  const std::string second = out.substr(out.rfind(menu) + menu.size());
+  bool found = false;
+  for (std::time_t t = from; t <= to && !found; ++t) {
+    found = second == story(style('c'), static_cast<std::uint16_t>(t & 0xFFFF), 1);
+  }
+  EXPECT_TRUE(found) << second;
+  run.send(" n");
+  expect_clean_exit(run, before);
+}
+
+TEST(Terminal, EscapeAloneIsOneKey) {
+  pty_session run;
+  const termios before = run.modes();
+  ASSERT_TRUE(run.wait_for(menu));
+  run.send("\x1b");
+  ASSERT_TRUE(wait_for_story(run));
+  EXPECT_EQ(run.read_for(300), "") << "Escape must not also end the story";
+  run.send("\x1b");
+  ASSERT_TRUE(run.wait_for(question));
+  run.send("\x1b"); // at the question: another turn
+  ASSERT_TRUE(run.wait_for(clear + menu));
+  run.send("b");
+  ASSERT_TRUE(wait_for_story(run));
+  run.send(" n");
+  expect_clean_exit(run, before);
+}
+
+TEST(Terminal, TypedAheadWordsAnswerPromptsAndCtrlDReleasesTheRest) {
+  const std::time_t from = std::time(nullptr);
+  pty_session run;
+  const termios before = run.modes();
+  ASSERT_TRUE(run.wait_for(menu));
+  run.send("d");
+  ASSERT_TRUE(run.wait_for(noun_prompt));
+  EXPECT_EQ(run.output(), clear + menu + noun_prompt);
+  run.send("cat dog\r");
+  // The terminal echoes the line; the second prompt is answered at once, the third waits.
+  ASSERT_TRUE(run.wait_for("cat dog\n" + noun_prompt + noun_prompt));
+  EXPECT_EQ(run.read_for(300), "");
+  run.send("\x04");
+  std::string rest = noun_prompt + noun_prompt + noun_prompt + noun_prompt;
+  for (const char *p : {"\nI need a verb... ", "\nI need an adjective... ",
+                        "\nI need an adverb... "}) {
+    for (int i = 0; i < 7; ++i) {
+      rest += p;
+    }
+  }
+  ASSERT_TRUE(run.wait_for(rest)) << run.unmatched();
+  ASSERT_TRUE(wait_for_story(run));
+  const std::time_t to = std::time(nullptr);
+  const std::string out = run.output();
+  word_table word{};
+  word[0].content = {'c', 'a', 't'};
+  word[1].content = {'d', 'o', 'g'};
+  const std::string told = out.substr(out.rfind("\nI need an adverb... ") + 21);
+  EXPECT_TRUE(is_story_of_some_second(told, word, from, to)) << told;
+  run.send(" ");
+  ASSERT_TRUE(run.wait_for(question));
+  run.send("n");
+  expect_clean_exit(run, before);
+}
+
+} // namespace
+} // namespace twaddle::test

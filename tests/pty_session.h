@@ -1,0 +1,59 @@
+// The real program on a pseudo-terminal of 80 columns and 25 rows, driven as a user would.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+#include <termios.h>
+
+namespace twaddle::test {
+
+struct session_options {
+  bool ignore_sighup = false;     // as nohup does
+  bool stdout_closed_pipe = false; // standard output a pipe whose reader is gone
+};
+
+class pty_session {
+public:
+  explicit pty_session(session_options options = {});
+  ~pty_session();
+  pty_session(const pty_session &) = delete;
+  pty_session &operator=(const pty_session &) = delete;
+
+  void send(std::string_view keys);
+
+  // Reads until the output after what earlier waits matched holds `text`; on success the next
+  // wait starts after it. The output is compared with "\r\n" read as "\n".
+  bool wait_for(std::string_view text, int timeout_ms = 5000);
+  // What arrives within `ms`, added to the output.
+  std::string read_for(int ms);
+  // All output so far, "\r\n" read as "\n".
+  std::string output() const;
+  // The output after the last match of wait_for.
+  std::string unmatched() const;
+
+  // The terminal's modes, read from the side the program uses.
+  termios modes() const;
+
+  // The wait status once the program has ended, or nothing within the timeout.
+  std::optional<int> wait_exit(int timeout_ms = 5000);
+  pid_t pid() const { return pid_; }
+  // Closes the terminal's controlling side: the program's terminal hangs up.
+  void hang_up();
+
+private:
+  bool pump(int timeout_ms);
+
+  int master_ = -1;
+  int slave_ = -1;
+  pid_t pid_ = -1;
+  std::optional<int> status_;
+  std::string raw_;
+  std::size_t matched_ = 0;
+};
+
+// Two sets of terminal modes are the same in every field the program could change.
+bool same_modes(const termios &a, const termios &b);
+
+} // namespace twaddle::test
