@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
@@ -40,30 +41,59 @@ pty_session::pty_session(session_options options) {
   if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) {
     return;
   }
+  tcgetattr(slave_, &initial_);
   int out_pipe[2] = {-1, -1};
   if (options.stdout_closed_pipe && pipe(out_pipe) != 0) {
+    return;
+  }
+  int pid_pipe[2] = {-1, -1};
+  if (pipe(pid_pipe) != 0) {
     return;
   }
   pid_ = fork();
   if (pid_ == 0) {
     setsid();
     ioctl(slave_, TIOCSCTTY, 0);
-    dup2(slave_, STDIN_FILENO);
-    dup2(options.stdout_closed_pipe ? out_pipe[1] : slave_, STDOUT_FILENO);
-    dup2(slave_, STDERR_FILENO);
     for (int sig = 1; sig < NSIG; ++sig) {
       signal(sig, SIG_DFL);
-    }
-    if (options.ignore_sighup) {
-      signal(SIGHUP, SIG_IGN);
     }
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
+    pid_t program = 0;
+    if (options.job_control) {
+      signal(SIGTTOU, SIG_IGN); // the parent hands the terminal over, as a shell does
+      program = fork();
+      if (program > 0) {
+        setpgid(program, program);
+        tcsetpgrp(slave_, program);
+        (void)write(pid_pipe[1], &program, sizeof program);
+        int status = 0;
+        while (waitpid(program, &status, 0) == -1 && errno == EINTR) {
+        }
+        _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+      }
+      setpgid(0, 0);
+      signal(SIGTTOU, SIG_DFL);
+    } else {
+      program = getpid();
+      (void)write(pid_pipe[1], &program, sizeof program);
+    }
+    dup2(slave_, STDIN_FILENO);
+    dup2(options.stdout_closed_pipe ? out_pipe[1] : slave_, STDOUT_FILENO);
+    dup2(slave_, STDERR_FILENO);
+    if (options.ignore_sighup) {
+      signal(SIGHUP, SIG_IGN);
+    }
     closefrom(3);
     execl(TWADDLE_PROGRAM, "twaddle", static_cast<char *>(nullptr));
     _exit(127);
   }
+  close(pid_pipe[1]);
+  if (read(pid_pipe[0], &program_, sizeof program_) != sizeof program_) {
+    program_ = -1;
+  }
+  close(pid_pipe[0]);
   if (options.stdout_closed_pipe) {
     close(out_pipe[0]); // nobody reads: the first write raises SIGPIPE
     close(out_pipe[1]);
@@ -72,6 +102,9 @@ pty_session::pty_session(session_options options) {
 
 pty_session::~pty_session() {
   if (pid_ > 0 && !status_) {
+    if (program_ > 0) {
+      kill(program_, SIGKILL);
+    }
     kill(pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
   }
@@ -136,9 +169,13 @@ std::string pty_session::read_for(int ms) {
   return normalized(std::string_view(raw_).substr(before));
 }
 
-std::string pty_session::output() const { return normalized(raw_); }
+std::string pty_session::output() const {
+  return normalized(raw_);
+}
 
-std::string pty_session::unmatched() const { return normalized(raw_).substr(matched_); }
+std::string pty_session::unmatched() const {
+  return normalized(raw_).substr(matched_);
+}
 
 termios pty_session::modes() const {
   termios t{};
@@ -161,6 +198,31 @@ std::optional<int> pty_session::wait_exit(int timeout_ms) {
     pump(10); // keep the terminal's output flowing
   }
   return status_;
+}
+
+bool pty_session::stopped() const {
+  char path[64];
+  std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(program_));
+  std::FILE *f = std::fopen(path, "r");
+  if (f == nullptr) {
+    return false;
+  }
+  char state = '?';
+  // pid (comm) state ...; the name here holds no parenthesis.
+  const int got = std::fscanf(f, "%*d (%*[^)]) %c", &state);
+  std::fclose(f);
+  return got == 1 && (state == 'T' || state == 't');
+}
+
+bool pty_session::wait_stopped(bool want, int timeout_ms) const {
+  const long long deadline = now_ms() + timeout_ms;
+  while (stopped() != want) {
+    if (now_ms() >= deadline) {
+      return false;
+    }
+    usleep(5000);
+  }
+  return true;
 }
 
 void pty_session::hang_up() {

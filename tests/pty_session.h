@@ -10,8 +10,12 @@
 namespace twaddle::test {
 
 struct session_options {
-  bool ignore_sighup = false;     // as nohup does
+  bool ignore_sighup = false;      // as nohup does
   bool stdout_closed_pipe = false; // standard output a pipe whose reader is gone
+  // Starts the program under a small job-control parent: the parent leads the session, the
+  // program is its child in a process group of its own, the terminal's foreground group. So a
+  // stop really stops, as under a shell (a group with no parent in its session is never stopped).
+  bool job_control = false;
 };
 
 class pty_session {
@@ -33,12 +37,18 @@ public:
   // The output after the last match of wait_for.
   std::string unmatched() const;
 
-  // The terminal's modes, read from the side the program uses.
+  // The terminal's modes, read from the side the program uses: now, and before it started.
   termios modes() const;
+  const termios &initial_modes() const { return initial_; }
 
   // The wait status once the program has ended, or nothing within the timeout.
   std::optional<int> wait_exit(int timeout_ms = 5000);
-  pid_t pid() const { return pid_; }
+  // The program's own process (under job control, not the parent's).
+  pid_t pid() const { return program_; }
+  // Whether the program's process is stopped now.
+  bool stopped() const;
+  // Waits until the program's process is stopped, or is running again.
+  bool wait_stopped(bool stopped, int timeout_ms = 5000) const;
   // Closes the terminal's controlling side: the program's terminal hangs up.
   void hang_up();
 
@@ -48,7 +58,9 @@ private:
   int master_ = -1;
   int slave_ = -1;
   pid_t pid_ = -1;
+  pid_t program_ = -1;
   std::optional<int> status_;
+  termios initial_{};
   std::string raw_;
   std::size_t matched_ = 0;
 };

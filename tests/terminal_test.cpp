@@ -23,19 +23,20 @@ bool is_story_of_some_second(const std::string &text, const word_table &word, st
 }
 
 // Waits for the end of a story: the "ly!" of its last sentence, which follows "  So, ".
-bool wait_for_story(pty_session &run) { return run.wait_for("  So, ") && run.wait_for("ly!"); }
+bool wait_for_story(pty_session &run) {
+  return run.wait_for("  So, ") && run.wait_for("ly!");
+}
 
-void expect_clean_exit(pty_session &run, const termios &before) {
+void expect_clean_exit(pty_session &run) {
   const auto status = run.wait_exit();
   ASSERT_TRUE(status) << "still running";
   EXPECT_TRUE(WIFEXITED(*status));
   EXPECT_EQ(WEXITSTATUS(*status), 0);
-  EXPECT_TRUE(same_modes(run.modes(), before));
+  EXPECT_TRUE(same_modes(run.modes(), run.initial_modes()));
 }
 
 TEST(Terminal, ClearsAndShowsTheBoxBeforeAnyKey) {
   pty_session run;
-  const termios before = run.modes();
   ASSERT_TRUE(run.wait_for(menu));
   run.read_for(200);
   EXPECT_EQ(run.output(), clear + menu);
@@ -43,19 +44,18 @@ TEST(Terminal, ClearsAndShowsTheBoxBeforeAnyKey) {
   const termios keys = run.modes();
   EXPECT_EQ(keys.c_lflag & (ECHO | ICANON | ISIG), 0U);
   EXPECT_EQ(keys.c_iflag & (IXON | ICRNL), 0U);
-  EXPECT_EQ(keys.c_oflag, before.c_oflag);
+  EXPECT_EQ(keys.c_oflag, run.initial_modes().c_oflag);
   run.send("n"); // a menu key without an action
   ASSERT_TRUE(wait_for_story(run));
   run.send(" ");
   ASSERT_TRUE(run.wait_for(question));
   run.send("N");
-  expect_clean_exit(run, before);
+  expect_clean_exit(run);
 }
 
 TEST(Terminal, StoryFollowsTheBoxAndTheKeyIsNotEchoed) {
   const std::time_t from = std::time(nullptr);
   pty_session run;
-  const termios before = run.modes();
   ASSERT_TRUE(run.wait_for(clear + menu));
   run.send("c");
   ASSERT_TRUE(wait_for_story(run));
@@ -66,13 +66,12 @@ TEST(Terminal, StoryFollowsTheBoxAndTheKeyIsNotEchoed) {
   run.send("x");
   ASSERT_TRUE(run.wait_for(question));
   run.send("n");
-  expect_clean_exit(run, before);
+  expect_clean_exit(run);
   EXPECT_EQ(run.unmatched(), "");
 }
 
 TEST(Terminal, CtrlCIsAnOrdinaryKeyAtEveryRead) {
   pty_session run;
-  const termios before = run.modes();
   ASSERT_TRUE(run.wait_for(menu));
   run.send("\x03"); // at the menu: no action, so the bare templates of the empty table
   ASSERT_TRUE(wait_for_story(run));
@@ -86,7 +85,7 @@ TEST(Terminal, CtrlCIsAnOrdinaryKeyAtEveryRead) {
   run.send(" ");
   ASSERT_TRUE(run.wait_for(question));
   run.send("n");
-  expect_clean_exit(run, before);
+  expect_clean_exit(run);
 }
 
 enum class pressed { at_menu, at_question };
@@ -106,7 +105,6 @@ class FunctionKeys : public testing::TestWithParam<key_case> {};
 TEST_P(FunctionKeys, AreReadAsTwoKeys) {
   const key_case &c = GetParam();
   pty_session run;
-  const termios before = run.modes();
   ASSERT_TRUE(run.wait_for(menu));
   if (c.where == pressed::at_question) {
     run.send("a");
@@ -138,7 +136,7 @@ TEST_P(FunctionKeys, AreReadAsTwoKeys) {
     break;
   }
   run.send("n");
-  expect_clean_exit(run, before);
+  expect_clean_exit(run);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -151,18 +149,15 @@ INSTANTIATE_TEST_SUITE_P(
                     key_case{"CtrlLeftAtMenu", "\x1b[1;5D", pressed::at_menu, waits::at_question},
                     // Up's scan code 72 is "H", Home's 71 "G": keys without an action.
                     key_case{"UpAtQuestion", "\x1b[A", pressed::at_question, waits::at_story_key},
-                    key_case{"HomeAtQuestion", "\x1bOH", pressed::at_question,
-                             waits::at_story_key},
+                    key_case{"HomeAtQuestion", "\x1bOH", pressed::at_question, waits::at_story_key},
                     // F9's scan code 67 is "C", F10's 68 is "D".
-                    key_case{"F9AtQuestion", "\x1b[20~", pressed::at_question,
-                             waits::at_story_key},
+                    key_case{"F9AtQuestion", "\x1b[20~", pressed::at_question, waits::at_story_key},
                     key_case{"F10AtQuestion", "\x1b[21~", pressed::at_question, waits::at_word}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(Terminal, F9AtTheQuestionTellsAStyleCStory) {
   const std::time_t from = std::time(nullptr);
   pty_session run;
-  const termios before = run.modes();
   ASSERT_TRUE(run.wait_for(menu));
   run.send("a");
   ASSERT_TRUE(wait_for_story(run));
@@ -180,12 +175,11 @@ TEST(Terminal, F9AtTheQuestionTellsAStyleCStory) {
   }
   EXPECT_TRUE(found) << second;
   run.send(" n");
-  expect_clean_exit(run, before);
+  expect_clean_exit(run);
 }
 
 TEST(Terminal, EscapeAloneIsOneKey) {
   pty_session run;
-  const termios before = run.modes();
   ASSERT_TRUE(run.wait_for(menu));
   run.send("\x1b");
   ASSERT_TRUE(wait_for_story(run));
@@ -197,13 +191,12 @@ TEST(Terminal, EscapeAloneIsOneKey) {
   run.send("b");
   ASSERT_TRUE(wait_for_story(run));
   run.send(" n");
-  expect_clean_exit(run, before);
+  expect_clean_exit(run);
 }
 
 TEST(Terminal, TypedAheadWordsAnswerPromptsAndCtrlDReleasesTheRest) {
   const std::time_t from = std::time(nullptr);
   pty_session run;
-  const termios before = run.modes();
   ASSERT_TRUE(run.wait_for(menu));
   run.send("d");
   ASSERT_TRUE(run.wait_for(noun_prompt));
@@ -214,8 +207,8 @@ TEST(Terminal, TypedAheadWordsAnswerPromptsAndCtrlDReleasesTheRest) {
   EXPECT_EQ(run.read_for(300), "");
   run.send("\x04");
   std::string rest = noun_prompt + noun_prompt + noun_prompt + noun_prompt;
-  for (const char *p : {"\nI need a verb... ", "\nI need an adjective... ",
-                        "\nI need an adverb... "}) {
+  for (const char *p :
+       {"\nI need a verb... ", "\nI need an adjective... ", "\nI need an adverb... "}) {
     for (int i = 0; i < 7; ++i) {
       rest += p;
     }
@@ -232,7 +225,7 @@ TEST(Terminal, TypedAheadWordsAnswerPromptsAndCtrlDReleasesTheRest) {
   run.send(" ");
   ASSERT_TRUE(run.wait_for(question));
   run.send("n");
-  expect_clean_exit(run, before);
+  expect_clean_exit(run);
 }
 
 } // namespace

@@ -1,0 +1,194 @@
+#include "pty_session.h"
+#include "transcript.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <sys/wait.h>
+#include <termios.h>
+
+namespace twaddle::test {
+namespace {
+
+enum class way {
+  answer_n,
+  signal_at_key_read,
+  ctrl_c_in_word_read,
+  closed_stdout_pipe,
+  hang_up,
+};
+
+struct exit_case {
+  const char *name;
+  way how;
+  int sig; // the signal sent, or the one the run must die of; 0 for a normal exit
+  bool ignore_sighup;
+};
+
+class ExitPaths : public testing::TestWithParam<exit_case> {};
+
+TEST_P(ExitPaths, LeaveTheTerminalAsItWas) {
+  const exit_case &c = GetParam();
+  session_options options;
+  options.ignore_sighup = c.ignore_sighup;
+  options.stdout_closed_pipe = c.how == way::closed_stdout_pipe;
+  pty_session run(options);
+  if (c.how != way::closed_stdout_pipe) {
+    ASSERT_TRUE(run.wait_for(menu)); // key mode is in force from here on
+  }
+  const auto started = std::chrono::steady_clock::now();
+  int timeout_ms = 5000;
+  switch (c.how) {
+  case way::answer_n:
+    run.send("c n");
+    break;
+  case way::signal_at_key_read:
+    ASSERT_FALSE(same_modes(run.modes(), run.initial_modes()));
+    kill(run.pid(), c.sig);
+    break;
+  case way::ctrl_c_in_word_read:
+    run.send("d");
+    ASSERT_TRUE(run.wait_for("\nI need a noun... "));
+    run.send("half a wo");
+    ASSERT_TRUE(run.wait_for("half a wo"));
+    run.send("\x03"); // the user's own modes: Ctrl-C is the interrupt key again
+    break;
+  case way::closed_stdout_pipe:
+    // Nothing shows on the terminal: wait for key mode, then let the story fill the buffer.
+    for (int i = 0; i < 200 && same_modes(run.modes(), run.initial_modes()); ++i) {
+      usleep(10000);
+    }
+    run.send("c c c n");
+    break;
+  case way::hang_up:
+    run.hang_up();
+    timeout_ms = 1000;
+    break;
+  }
+  const auto status = run.wait_exit(timeout_ms);
+  ASSERT_TRUE(status) << "still running";
+  if (c.sig == 0) {
+    ASSERT_TRUE(WIFEXITED(*status));
+    EXPECT_EQ(WEXITSTATUS(*status), 0);
+  } else {
+    ASSERT_TRUE(WIFSIGNALED(*status));
+    EXPECT_EQ(WTERMSIG(*status), c.sig);
+  }
+  if (c.how == way::hang_up) {
+    // A terminal that hung up has no modes left to restore; what counts is the prompt end.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+  } else {
+    EXPECT_TRUE(same_modes(run.modes(), run.initial_modes()));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ExitPaths,
+    testing::Values(exit_case{"AnswerN", way::answer_n, 0, false},
+                    exit_case{"SigtermAtKeyRead", way::signal_at_key_read, SIGTERM, false},
+                    exit_case{"SighupAtKeyRead", way::signal_at_key_read, SIGHUP, false},
+                    exit_case{"SigquitAtKeyRead", way::signal_at_key_read, SIGQUIT, false},
+                    exit_case{"SigintAtKeyRead", way::signal_at_key_read, SIGINT, false},
+                    exit_case{"CtrlCInWordRead", way::ctrl_c_in_word_read, SIGINT, false},
+                    exit_case{"ClosedStdoutPipe", way::closed_stdout_pipe, SIGPIPE, false},
+                    exit_case{"HangUpWithSighupIgnored", way::hang_up, 0, true}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(Signals, IgnoredAtStartStaysIgnored) {
+  session_options options;
+  options.ignore_sighup = true;
+  pty_session run(options);
+  ASSERT_TRUE(run.wait_for(menu));
+  kill(run.pid(), SIGHUP);
+  EXPECT_FALSE(run.wait_exit(300)) << "SIGHUP was ignored at start";
+  run.send("c n");
+  const auto status = run.wait_exit();
+  ASSERT_TRUE(status);
+  EXPECT_TRUE(WIFEXITED(*status));
+  EXPECT_TRUE(same_modes(run.modes(), run.initial_modes()));
+}
+
+TEST(Signals, CtrlZIsNeverAMenuKey) {
+  // Without job control the stop is discarded by the kernel, and the read simply goes on.
+  pty_session run;
+  ASSERT_TRUE(run.wait_for(menu));
+  run.send("\x1a");
+  run.send("c");
+  ASSERT_TRUE(run.wait_for("  So, "));
+  EXPECT_EQ(run.output().find(", ,!"), std::string::npos) << "style C, not the empty table";
+  run.send(" n");
+  ASSERT_TRUE(run.wait_exit());
+  EXPECT_TRUE(same_modes(run.modes(), run.initial_modes()));
+}
+
+enum class stop_by { ctrl_z_at_key_read, sigtstp_at_key_read, ctrl_z_in_word_read };
+
+struct stop_case {
+  const char *name;
+  stop_by how;
+};
+
+class StopAndContinue : public testing::TestWithParam<stop_case> {};
+
+TEST_P(StopAndContinue, UserModesWhileStoppedTheModeInForceAfter) {
+  const stop_case &c = GetParam();
+  session_options options;
+  options.job_control = true;
+  pty_session run(options);
+  ASSERT_TRUE(run.wait_for(menu));
+  const termios key_mode = run.modes();
+  ASSERT_FALSE(same_modes(key_mode, run.initial_modes()));
+  const bool in_word_read = c.how == stop_by::ctrl_z_in_word_read;
+  switch (c.how) {
+  case stop_by::ctrl_z_at_key_read:
+    run.send("\x1a");
+    break;
+  case stop_by::sigtstp_at_key_read:
+    kill(run.pid(), SIGTSTP);
+    break;
+  case stop_by::ctrl_z_in_word_read:
+    run.send("d");
+    ASSERT_TRUE(run.wait_for("\nI need a noun... "));
+    run.send("\x1a");
+    break;
+  }
+  ASSERT_TRUE(run.wait_stopped(true)) << "the program must stop";
+  EXPECT_TRUE(same_modes(run.modes(), run.initial_modes())) << "the user's modes while stopped";
+  kill(run.pid(), SIGCONT);
+  ASSERT_TRUE(run.wait_stopped(false));
+  // Back in the mode of the read it was stopped in.
+  bool back = false;
+  for (int i = 0; i < 200 && !back; ++i) {
+    back = same_modes(run.modes(), in_word_read ? run.initial_modes() : key_mode);
+    usleep(5000);
+  }
+  EXPECT_TRUE(back);
+  if (in_word_read) {
+    run.send("cat\r");
+    ASSERT_TRUE(run.wait_for("cat\n\nI need a noun... "));
+    run.send("\x04");
+    ASSERT_TRUE(run.wait_for("\nI need an adverb... "));
+  } else {
+    run.send("c");
+  }
+  ASSERT_TRUE(run.wait_for("  So, "));
+  run.send(" ");
+  ASSERT_TRUE(run.wait_for(question));
+  run.send("n");
+  const auto status = run.wait_exit();
+  ASSERT_TRUE(status);
+  EXPECT_TRUE(WIFEXITED(*status));
+  EXPECT_EQ(WEXITSTATUS(*status), 0);
+  EXPECT_TRUE(same_modes(run.modes(), run.initial_modes()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, StopAndContinue,
+    testing::Values(stop_case{"CtrlZAtKeyRead", stop_by::ctrl_z_at_key_read},
+                    stop_case{"SigtstpAtKeyRead", stop_by::sigtstp_at_key_read},
+                    stop_case{"CtrlZInWordRead", stop_by::ctrl_z_in_word_read}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace twaddle::test
