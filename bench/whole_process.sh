@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# The whole program against standard tools, in one run:
+#   start-up  a run whose input ends at the menu, against /bin/true
+#   bulk      20,000 scripted turns written to a file, against dd bs=512 and cat copying the
+#             same bytes (dd makes the same 512-byte writes the program makes into a file)
+#   memory    peak resident set of the bulk run
+# Usage: bench/whole_process.sh [path/to/twaddle]   (default: build/twaddle)
+set -euo pipefail
+program=${1:-build/twaddle}
+[ -x "$program" ] || { echo "no program at $program; build it first" >&2; exit 1; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+rounds=7
+startups=500
+
+# Best of $rounds: the least disturbed run, in microseconds.
+best() {
+  local best_us= s e us
+  for ((r = 0; r < rounds; r++)); do
+    s=$(date +%s%N)
+    "$@"
+    e=$(date +%s%N)
+    us=$(((e - s) / 1000))
+    if [ -z "$best_us" ] || [ "$us" -lt "$best_us" ]; then best_us=$us; fi
+  done
+  echo "$best_us"
+}
+
+start_program() { for ((i = 0; i < startups; i++)); do "$program" </dev/null >/dev/null; done; }
+start_true() { for ((i = 0; i < startups; i++)); do /bin/true </dev/null >/dev/null; done; }
+
+{ for ((i = 1; i < 20000; i++)); do printf 'c y'; done; printf 'c n'; } >"$work/turns"
+bulk_program() { "$program" <"$work/turns" >"$work/out"; }
+bulk_program
+bulk_dd() { dd bs=512 if="$work/out" of="$work/dd" status=none; }
+bulk_cat() { cat "$work/out" >"$work/cat"; }
+
+t_program=$(best start_program)
+t_true=$(best start_true)
+b_program=$(best bulk_program)
+b_dd=$(best bulk_dd)
+b_cat=$(best bulk_cat)
+peak_kib=$(/usr/bin/time -f %M "$program" <"$work/turns" 2>&1 >/dev/null | tail -n 1)
+bytes=$(wc -c <"$work/out")
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+printf '%-10s %-34s %12s %12s %8s\n' what against "twaddle" "other" ratio
+printf '%-10s %-34s %10dus %10dus %8s\n' start-up "/bin/true, per run" \
+  $((t_program / startups)) $((t_true / startups)) "$(ratio "$t_program" "$t_true")"
+printf '%-10s %-34s %10dus %10dus %8s\n' bulk "dd bs=512, $bytes bytes" "$b_program" "$b_dd" \
+  "$(ratio "$b_program" "$b_dd")"
+printf '%-10s %-34s %10dus %10dus %8s\n' bulk "cat, $bytes bytes" "$b_program" "$b_cat" \
+  "$(ratio "$b_program" "$b_cat")"
+printf '%-10s %-34s %9dKiB %12s %8s\n' memory "peak resident, bulk run" "$peak_kib" - \
+  "$(ratio "$peak_kib" 4096) of 4 MiB"
