@@ -155,7 +155,7 @@ TEST_P(StopAndContinue, UserModesWhileStoppedTheModeInForceAfter) {
   }
   ASSERT_TRUE(run.wait_stopped(true)) << "the program must stop";
   EXPECT_TRUE(same_modes(run.modes(), run.initial_modes())) << "the user's modes while stopped";
-  kill(run.pid(), SIGCONT);
+  run.foreground();
   ASSERT_TRUE(run.wait_stopped(false));
   // Back in the mode of the read it was stopped in.
   bool back = false;
@@ -189,6 +189,24 @@ INSTANTIATE_TEST_SUITE_P(
                     stop_case{"SigtstpAtKeyRead", stop_by::sigtstp_at_key_read},
                     stop_case{"CtrlZInWordRead", stop_by::ctrl_z_in_word_read}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// As `kill %1` in a shell: SIGTERM, then SIGCONT, to a program stopped in the background. It
+// must die of the SIGTERM, not stop again for want of the terminal.
+TEST(StopAndContinue, TerminatedWhileStopped) {
+  session_options options;
+  options.job_control = true;
+  pty_session run(options);
+  ASSERT_TRUE(run.wait_for(menu));
+  run.send("\x1a");
+  ASSERT_TRUE(run.wait_stopped(true));
+  kill(run.pid(), SIGTERM);
+  kill(run.pid(), SIGCONT);
+  const auto status = run.wait_exit(2000);
+  ASSERT_TRUE(status) << "stopped again, the SIGTERM still pending";
+  EXPECT_TRUE(WIFEXITED(*status));
+  EXPECT_EQ(WEXITSTATUS(*status), 128 + SIGTERM); // as the parent reports a death by signal
+  EXPECT_TRUE(same_modes(run.modes(), run.initial_modes()));
+}
 
 } // namespace
 } // namespace twaddle::test

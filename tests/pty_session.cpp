@@ -63,18 +63,47 @@ pty_session::pty_session(session_options options) {
     pid_t program = 0;
     if (options.job_control) {
       signal(SIGTTOU, SIG_IGN); // the parent hands the terminal over, as a shell does
+      sigset_t held;
+      sigemptyset(&held);
+      sigaddset(&held, SIGUSR1);
+      sigaddset(&held, SIGCHLD);
+      sigprocmask(SIG_BLOCK, &held, nullptr);
       program = fork();
       if (program > 0) {
+        // A shell in miniature: the program's group gets the terminal; when the program
+        // stops, the terminal comes back here; SIGUSR1 asks for `fg`.
         setpgid(program, program);
         tcsetpgrp(slave_, program);
         (void)write(pid_pipe[1], &program, sizeof program);
+        // Both signals are held and taken by sigwait, so none is lost between two waits.
+        sigset_t events;
+        sigemptyset(&events);
+        sigaddset(&events, SIGUSR1);
+        sigaddset(&events, SIGCHLD);
         int status = 0;
-        while (waitpid(program, &status, 0) == -1 && errno == EINTR) {
+        for (bool running = true; running;) {
+          int sig = 0;
+          sigwait(&events, &sig);
+          if (sig == SIGUSR1) {
+            tcsetpgrp(slave_, program);
+            kill(program, SIGCONT);
+            continue;
+          }
+          pid_t r = 0;
+          while ((r = waitpid(program, &status, WNOHANG | WUNTRACED)) == program) {
+            if (WIFSTOPPED(status)) {
+              tcsetpgrp(slave_, getpgrp());
+            } else {
+              running = false;
+              break;
+            }
+          }
         }
         _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
       }
       setpgid(0, 0);
       signal(SIGTTOU, SIG_DFL);
+      sigprocmask(SIG_SETMASK, &none, nullptr);
     } else {
       program = getpid();
       (void)write(pid_pipe[1], &program, sizeof program);
@@ -223,6 +252,10 @@ bool pty_session::wait_stopped(bool want, int timeout_ms) const {
     usleep(5000);
   }
   return true;
+}
+
+void pty_session::foreground() {
+  kill(pid_, SIGUSR1);
 }
 
 void pty_session::hang_up() {

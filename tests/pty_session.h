@@ -12,9 +12,10 @@ namespace twaddle::test {
 struct session_options {
   bool ignore_sighup = false;      // as nohup does
   bool stdout_closed_pipe = false; // standard output a pipe whose reader is gone
-  // Starts the program under a small job-control parent: the parent leads the session, the
-  // program is its child in a process group of its own, the terminal's foreground group. So a
-  // stop really stops, as under a shell (a group with no parent in its session is never stopped).
+  // Starts the program under a small job-control parent, as a shell runs a job: the parent
+  // leads the session, the program is its child in a process group of its own, the terminal's
+  // foreground group. So a stop really stops (a group with no parent in its session is never
+  // stopped); while the program is stopped, the parent holds the terminal.
   bool job_control = false;
 };
 
@@ -49,6 +50,8 @@ public:
   bool stopped() const;
   // Waits until the program's process is stopped, or is running again.
   bool wait_stopped(bool stopped, int timeout_ms = 5000) const;
+  // As a shell's `fg`: gives the terminal back to the stopped program and continues it.
+  void foreground();
   // Closes the terminal's controlling side: the program's terminal hangs up.
   void hang_up();
 

@@ -83,6 +83,12 @@ void on_stop_signal(int) {
   raise(SIGTSTP);
   unblock(SIGTSTP); // the process stops here, and carries on from here after SIGCONT
   set_action(SIGTSTP, on_stop_signal);
+  // A fatal signal that came while stopped (`kill %1` sends SIGTERM, then SIGCONT) must end
+  // the program now, before key mode is re-entered: in the background that would stop it
+  // again by SIGTTOU with the signal still held off.
+  for (int s : fatal_signals) {
+    unblock(s);
+  }
   if (mode_in_force == mode_keys) {
     // Continued in the background, this stops again by SIGTTOU until brought to the foreground.
     set_modes(key_modes);

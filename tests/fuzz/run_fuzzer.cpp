@@ -46,7 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   if (typed) {
     // Keys up to the first 0xFF, the typed lines after it.
     const std::size_t cut = std::min(rest.find('\xff'), rest.size());
-    run(twaddle::script_console::typed(rest.substr(0, cut), rest.substr(std::min(cut + 1, rest.size()))));
+    run(twaddle::script_console::typed(rest.substr(0, cut),
+                                       rest.substr(std::min(cut + 1, rest.size()))));
   } else {
     run(twaddle::script_console::piped(rest));
   }
