@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <map>
 #include <string>
 
@@ -24,6 +26,8 @@ const std::string bytes_80_to_8d = "\x80\x81\x82\x83\x84\x85\x86\x87\x88\x89\x8a
 
 struct entry_case {
   const char *name;
+  // Shown by the test runner under the case's own name.
+  friend void PrintTo(const entry_case &c, std::ostream *os) { *os << c.name; }
   std::string typed;                   // the lines typed, as a terminal hands them over
   char preload;                        // a style loaded before the entry, or 0 for the empty table
   std::map<int, std::string> expected; // slot -> word, checked slots only

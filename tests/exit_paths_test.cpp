@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <chrono>
 #include <csignal>
 #include <sys/wait.h>
@@ -21,6 +23,8 @@ enum class way {
 
 struct exit_case {
   const char *name;
+  // Shown by the test runner under the case's own name.
+  friend void PrintTo(const exit_case &c, std::ostream *os) { *os << c.name; }
   way how;
   int sig; // the signal sent, or the one the run must die of; 0 for a normal exit
   bool ignore_sighup;
@@ -126,6 +130,8 @@ enum class stop_by { ctrl_z_at_key_read, sigtstp_at_key_read, ctrl_z_in_word_rea
 
 struct stop_case {
   const char *name;
+  // Shown by the test runner under the case's own name.
+  friend void PrintTo(const stop_case &c, std::ostream *os) { *os << c.name; }
   stop_by how;
 };
 

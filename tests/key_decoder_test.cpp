@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 #include <vector>
 
@@ -45,6 +47,8 @@ std::vector<int> bytes(std::string_view s) {
 
 struct key_case {
   const char *name;
+  // Shown by the test runner under the case's own name.
+  friend void PrintTo(const key_case &c, std::ostream *os) { *os << c.name; }
   std::vector<int> sent;
   std::vector<int> codes;        // every code handed out until the input ends
   std::size_t first_press_codes; // codes of the first key press...

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 #include <vector>
 
@@ -42,6 +44,8 @@ enum class ends { at_menu_key, at_story_key, at_question, by_answer };
 
 struct loop_case {
   const char *name;
+  // Shown by the test runner under the case's own name.
+  friend void PrintTo(const loop_case &c, std::ostream *os) { *os << c.name; }
   std::string input;  // keys from a pipe
   std::string tables; // the table each turn's story is told from: a style letter, or '-'
                       // for the table the previous turn left

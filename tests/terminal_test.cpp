@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <ctime>
 #include <sys/wait.h>
 
@@ -93,6 +95,8 @@ enum class waits { at_question, at_story_key, at_word };
 
 struct key_case {
   const char *name;
+  // Shown by the test runner under the case's own name.
+  friend void PrintTo(const key_case &c, std::ostream *os) { *os << c.name; }
   const char *sequence;
   pressed where;
   waits then; // where the run waits once the key's two codes are taken
