@@ -50,18 +50,6 @@ std::map<int, std::string> first_slots(const char *stem, int count) {
   return m;
 }
 
-// The 28 prompts of one entry.
-std::string all_prompts() {
-  std::string s;
-  for (const char *p : {"\nI need a noun... ", "\nI need a verb... ", "\nI need an adjective... ",
-                        "\nI need an adverb... "}) {
-    for (int i = 0; i < 7; ++i) {
-      s += p;
-    }
-  }
-  return s;
-}
-
 std::map<int, std::string> merged(std::map<int, std::string> a,
                                   const std::map<int, std::string> &b) {
   a.insert(b.begin(), b.end());
@@ -113,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
                    merged(first_slots("w", 11), style_slots('a', 11, 27))},
         entry_case{"EndOfInputBeforeAnyStyle", "only\n", 0,
                    merged({{0, "only"}}, {{1, ""}, {27, ""}})}),
-    [](const auto &info) { return std::string(info.param.name); });
+    test::case_name);
 
 TEST(CustomEntry, EndedInputWritesEveryPromptAndChangesNothingLater) {
   word_table word{};
@@ -126,17 +114,17 @@ TEST(CustomEntry, EndedInputWritesEveryPromptAndChangesNothingLater) {
   for (std::size_t i = 0; i < word.size(); ++i) {
     EXPECT_EQ(word[i].text(), after_first[i].text());
   }
-  EXPECT_EQ(con.screen().substr(screen_after_first), all_prompts());
+  EXPECT_EQ(con.screen().substr(screen_after_first), test::all_prompts());
 }
 
 TEST(CustomEntry, ScreenForTwoWordsTypedAtTheFirstPrompt) {
   word_table word{};
   auto con = script_console::typed("", "cat dog\n");
   ask_custom_words(word, con);
-  const std::string noun = "\nI need a noun... ";
+  const std::string &noun = test::noun_prompt;
   // The typed line is echoed after the first prompt; the second prompt is answered at once
   // from what is pending, and the third is the first to wait (here, for input that has ended).
-  const std::string expected = noun + "cat dog\n" + all_prompts().substr(noun.size());
+  const std::string expected = noun + "cat dog\n" + test::all_prompts().substr(noun.size());
   EXPECT_EQ(con.screen(), expected);
   EXPECT_EQ(word[0].text(), "cat");
   EXPECT_EQ(word[1].text(), "dog");

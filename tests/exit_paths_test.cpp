@@ -53,7 +53,7 @@ TEST_P(ExitPaths, LeaveTheTerminalAsItWas) {
     break;
   case way::ctrl_c_in_word_read:
     run.send("d");
-    ASSERT_TRUE(run.wait_for("\nI need a noun... "));
+    ASSERT_TRUE(run.wait_for(noun_prompt));
     run.send("half a wo");
     ASSERT_TRUE(run.wait_for("half a wo"));
     run.send("\x03"); // the user's own modes: Ctrl-C is the interrupt key again
@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
                     exit_case{"CtrlCInWordRead", way::ctrl_c_in_word_read, SIGINT, false},
                     exit_case{"ClosedStdoutPipe", way::closed_stdout_pipe, SIGPIPE, false},
                     exit_case{"HangUpWithSighupIgnored", way::hang_up, 0, true}),
-    [](const auto &info) { return std::string(info.param.name); });
+    case_name);
 
 TEST(Signals, IgnoredAtStartStaysIgnored) {
   session_options options;
@@ -155,7 +155,7 @@ TEST_P(StopAndContinue, UserModesWhileStoppedTheModeInForceAfter) {
     break;
   case stop_by::ctrl_z_in_word_read:
     run.send("d");
-    ASSERT_TRUE(run.wait_for("\nI need a noun... "));
+    ASSERT_TRUE(run.wait_for(noun_prompt));
     run.send("\x1a");
     break;
   }
@@ -172,9 +172,9 @@ TEST_P(StopAndContinue, UserModesWhileStoppedTheModeInForceAfter) {
   EXPECT_TRUE(back);
   if (in_word_read) {
     run.send("cat\r");
-    ASSERT_TRUE(run.wait_for("cat\n\nI need a noun... "));
+    ASSERT_TRUE(run.wait_for("cat\n" + noun_prompt));
     run.send("\x04");
-    ASSERT_TRUE(run.wait_for("\nI need an adverb... "));
+    ASSERT_TRUE(run.wait_for(adverb_prompt));
   } else {
     run.send("c");
   }
@@ -194,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(stop_case{"CtrlZAtKeyRead", stop_by::ctrl_z_at_key_read},
                     stop_case{"SigtstpAtKeyRead", stop_by::sigtstp_at_key_read},
                     stop_case{"CtrlZInWordRead", stop_by::ctrl_z_in_word_read}),
-    [](const auto &info) { return std::string(info.param.name); });
+    case_name);
 
 // As `kill %1` in a shell: SIGTERM, then SIGCONT, to a program stopped in the background. It
 // must die of the SIGTERM, not stop again for want of the terminal.

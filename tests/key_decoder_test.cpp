@@ -1,4 +1,5 @@
 #include "console/key_decoder.h"
+#include "transcript.h"
 
 #include <gtest/gtest.h>
 
@@ -122,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
                  1,
                  1},
         key_case{"NulAndHighBytes", {0, 255, 128}, {0, 255, 128}, 1, 2}),
-    [](const auto &info) { return std::string(info.param.name); });
+    test::case_name);
 
 } // namespace
 } // namespace twaddle

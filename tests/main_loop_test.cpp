@@ -106,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
         loop_case{"EndAtTheStoryKey", "c", "c", ends::at_story_key},
         loop_case{"EndAtTheQuestion", "c ", "c", ends::at_question},
         loop_case{"EndAtTheSecondMenu", "c y", "cc", ends::at_menu_key}),
-    [](const auto &info) { return std::string(info.param.name); });
+    test::case_name);
 
 TEST(MainLoop, PipedCustomEntryThenTheDelimiterEndsTheStory) {
   std::string input = "d";
@@ -124,7 +124,7 @@ TEST(MainLoop, PipedCustomEntryThenTheDelimiterEndsTheStory) {
   const std::string &screen = con.screen();
   ASSERT_GE(screen.size(), question.size());
   EXPECT_EQ(screen.substr(screen.size() - question.size()), question);
-  EXPECT_NE(screen.find("\nI need an adverb... " + test::story(word, 99)), std::string::npos);
+  EXPECT_NE(screen.find(test::adverb_prompt + test::story(word, 99)), std::string::npos);
 }
 
 // On a terminal the keys never see words typed ahead: two words beyond the 28th answer the
@@ -152,7 +152,7 @@ TEST(MainLoop, SurplusWordsWaitForTheNextCustomEntry) {
   EXPECT_EQ(word[2].text(), "v3");
   EXPECT_EQ(word[27].text(), "v28");
   // w29 and w30 answer without waiting, so nothing is echoed until the third prompt.
-  const std::string noun = "\nI need a noun... ";
+  const std::string &noun = test::noun_prompt;
   EXPECT_EQ(con.screen().substr(third_turn, clear.size() + menu.size() + 3 * noun.size() +
                                                 second_line.size() + 1),
             clear + menu + noun + noun + noun + second_line + "\n");

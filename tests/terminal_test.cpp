@@ -11,8 +11,6 @@
 namespace twaddle::test {
 namespace {
 
-const std::string noun_prompt = "\nI need a noun... ";
-
 // A run's seed is the clock's: the story must be one of those of the seconds the run spanned.
 bool is_story_of_some_second(const std::string &text, const word_table &word, std::time_t from,
                              std::time_t to) {
@@ -133,7 +131,7 @@ TEST_P(FunctionKeys, AreReadAsTwoKeys) {
     ASSERT_TRUE(run.wait_for(clear + menu + noun_prompt));
     EXPECT_EQ(run.read_for(150), "");
     run.send("\x04"); // the end of word input: the other prompts, then the story
-    ASSERT_TRUE(run.wait_for("\nI need an adverb... "));
+    ASSERT_TRUE(run.wait_for(adverb_prompt));
     ASSERT_TRUE(wait_for_story(run));
     run.send(" ");
     ASSERT_TRUE(run.wait_for(question));
@@ -157,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
                     // F9's scan code 67 is "C", F10's 68 is "D".
                     key_case{"F9AtQuestion", "\x1b[20~", pressed::at_question, waits::at_story_key},
                     key_case{"F10AtQuestion", "\x1b[21~", pressed::at_question, waits::at_word}),
-    [](const auto &info) { return std::string(info.param.name); });
+    case_name);
 
 TEST(Terminal, F9AtTheQuestionTellsAStyleCStory) {
   const std::time_t from = std::time(nullptr);
@@ -210,13 +208,8 @@ TEST(Terminal, TypedAheadWordsAnswerPromptsAndCtrlDReleasesTheRest) {
   ASSERT_TRUE(run.wait_for("cat dog\n" + noun_prompt + noun_prompt));
   EXPECT_EQ(run.read_for(300), "");
   run.send("\x04");
-  std::string rest = noun_prompt + noun_prompt + noun_prompt + noun_prompt;
-  for (const char *p :
-       {"\nI need a verb... ", "\nI need an adjective... ", "\nI need an adverb... "}) {
-    for (int i = 0; i < 7; ++i) {
-      rest += p;
-    }
-  }
+  // The prompts after the first three, each at once.
+  const std::string rest = all_prompts().substr(3 * noun_prompt.size());
   ASSERT_TRUE(run.wait_for(rest)) << run.unmatched();
   ASSERT_TRUE(wait_for_story(run));
   const std::time_t to = std::time(nullptr);
@@ -224,7 +217,7 @@ TEST(Terminal, TypedAheadWordsAnswerPromptsAndCtrlDReleasesTheRest) {
   word_table word{};
   word[0].content = {'c', 'a', 't'};
   word[1].content = {'d', 'o', 'g'};
-  const std::string told = out.substr(out.rfind("\nI need an adverb... ") + 21);
+  const std::string told = out.substr(out.rfind(adverb_prompt) + adverb_prompt.size());
   EXPECT_TRUE(is_story_of_some_second(told, word, from, to)) << told;
   run.send(" ");
   ASSERT_TRUE(run.wait_for(question));

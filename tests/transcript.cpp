@@ -21,6 +21,17 @@ std::string story(const word_table &word, std::uint16_t seed, int earlier_turns)
   return out.text;
 }
 
+std::string all_prompts() {
+  std::string s;
+  for (const char *p : {"\nI need a noun... ", "\nI need a verb... ", "\nI need an adjective... ",
+                        "\nI need an adverb... "}) {
+    for (int i = 0; i < 7; ++i) {
+      s += p;
+    }
+  }
+  return s;
+}
+
 word_table style(char letter) {
   word_table word{};
   load_style(word, letter);

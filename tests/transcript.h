@@ -18,6 +18,14 @@ inline const std::string menu = "╔══════════════�
                                 "╚══════════════╝\n";
 inline const std::string clear = "\x1b[H\x1b[2J";
 inline const std::string question = "\n\nDo another (y/n)?";
+inline const std::string noun_prompt = "\nI need a noun... ";
+inline const std::string adverb_prompt = "\nI need an adverb... ";
+
+// The 28 prompts of one custom entry, with nothing typed between them.
+std::string all_prompts();
+
+// Names a parameterized case after its `name` field.
+inline constexpr auto case_name = [](const auto &info) { return std::string(info.param.name); };
 
 // The story told from a table by a generator seeded with `seed` and then advanced by `turns`
 // earlier stories.
