@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <poll.h>
 #include <unistd.h>
 
 namespace twaddle {
 
 void output_buffer::write(std::string_view text) {
+  if (error_ != 0) {
+    return;
+  }
   if (immediate_) {
     send(text);
     return;
@@ -27,17 +31,22 @@ void output_buffer::flush() {
   used_ = 0;
 }
 
-// Write errors are not reported: what cannot be written is dropped. A closed pipe ends the
-// program by SIGPIPE before it gets here.
+// Short writes and EINTR are retried, and a descriptor left non-blocking is waited on; any
+// other error is kept, and ends the writing for good. With SIGPIPE at its default a closed
+// pipe ends the program by that signal before the error is seen.
 void output_buffer::send(std::string_view bytes) {
-  while (!bytes.empty()) {
+  while (!bytes.empty() && error_ == 0) {
     const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
     if (n > 0) {
       bytes.remove_prefix(static_cast<std::size_t>(n));
     } else if (n < 0 && errno == EINTR) {
       continue;
+    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pollfd p{fd_, POLLOUT, 0};
+      while (poll(&p, 1, -1) == -1 && errno == EINTR) {
+      }
     } else {
-      return;
+      error_ = n < 0 ? errno : EIO;
     }
   }
 }

@@ -19,11 +19,16 @@ public:
   void write(std::string_view text);
   void flush();
 
+  // The errno of the first write that failed, 0 while none has. After a failure nothing more
+  // is written: what the program writes from then on is dropped.
+  int error() const { return error_; }
+
 private:
   void send(std::string_view bytes);
 
   int fd_;
   bool immediate_;
+  int error_ = 0;
   std::array<char, capacity> data_{};
   std::size_t used_ = 0;
 };

@@ -13,12 +13,19 @@ namespace twaddle {
 class stdin_source final : public byte_source {
 public:
   std::size_t read_some(std::span<char> into) override;
+  // The errno of the read that failed, 0 if none has; the input has ended then too.
+  int error() const { return error_; }
+
+private:
+  int error_ = 0;
 };
 
 // When standard input is a terminal, keys are read from it directly, one key press at a time,
-// and words a line at a time. Otherwise keys and words are the bytes of one stream, in order.
-// When standard output is a terminal, every write goes out at once and clrscr clears it;
-// otherwise output goes in 512-byte writes and clrscr writes nothing.
+// and words a line at a time; all output held back is written out before each wait, as the
+// user must see what is asked. Otherwise keys and words are the bytes of one stream, in order.
+// When standard output is a terminal every write goes out at once; otherwise output goes in
+// 512-byte writes. clrscr clears only a terminal that understands it (TERM is not "dumb").
+// Once a write has failed nothing more is written or read: every read says the input ended.
 class system_console final : public console {
 public:
   system_console();
@@ -26,17 +33,31 @@ public:
   void write(std::string_view text) override { out_.write(text); }
   void clrscr() override;
   std::optional<unsigned char> getch() override;
-  std::optional<std::size_t> read_word(std::span<char> out) override {
-    return input_.read_word(out);
-  }
+  std::optional<std::size_t> read_word(std::span<char> out) override;
+
+  // Ends the run: writes out what is held back, gives the terminal back, and reports on
+  // standard error what failed, if anything did. Returns the exit status, 0 or 1.
+  int finish();
 
 private:
+  // The typed lines of words, with what is held back written out before each wait.
+  class line_source final : public byte_source {
+  public:
+    explicit line_source(system_console &con) : con_(con) {}
+    std::size_t read_some(std::span<char> into) override;
+
+  private:
+    system_console &con_;
+  };
+
   // Declared first so that it is destroyed last, after the output has been flushed.
   terminal terminal_;
   stdin_source stdin_;
+  line_source lines_;
   input_buffer input_;
   key_decoder keys_;
-  bool screen_;
+  bool screen_;    // standard output is a terminal
+  bool clearable_; // ... and one that the clearing sequence is meant for
   output_buffer out_;
 };
 

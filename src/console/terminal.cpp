@@ -1,5 +1,7 @@
 #include "terminal.h"
 
+#include "read_waiting.h"
+
 #include <cerrno>
 #include <csignal>
 #include <poll.h>
@@ -131,9 +133,14 @@ terminal::terminal() {
 }
 
 terminal::~terminal() {
+  restore();
+}
+
+void terminal::restore() {
   if (!active_) {
     return;
   }
+  active_ = false;
   restore_user_modes();
   mode_in_force = mode_none;
   for (int sig : fatal_signals) {
@@ -150,7 +157,8 @@ terminal::~terminal() {
   }
 }
 
-// A terminal that hung up reads as 0 bytes or EIO; either ends key input for good.
+// A terminal that hung up reads as 0 bytes or EIO; either ends key input for good, as the end
+// of input does. Any other error ends it too, and is kept to be reported.
 read_status terminal::read_key_byte(unsigned char &byte, int timeout_ms) {
   if (keys_ended_) {
     return read_status::ended;
@@ -164,26 +172,27 @@ read_status terminal::read_key_byte(unsigned char &byte, int timeout_ms) {
       return read_status::timed_out;
     }
   }
-  for (;;) {
-    const ssize_t n = read(tty, &byte, 1);
-    if (n == 1) {
-      return read_status::got_byte;
-    }
-    if (n < 0 && errno == EINTR) {
-      continue;
-    }
-    keys_ended_ = true;
-    return read_status::ended;
+  const ssize_t n = read_waiting(tty, &byte, 1);
+  if (n == 1) {
+    return read_status::got_byte;
   }
+  keep_error(n);
+  keys_ended_ = true;
+  return read_status::ended;
 }
 
 std::size_t terminal::read_some(std::span<char> into) {
   enter(mode_line);
-  ssize_t n = 0;
-  while ((n = read(tty, into.data(), into.size())) == -1 && errno == EINTR) {
-  }
+  const ssize_t n = read_waiting(tty, into.data(), into.size());
   enter(mode_keys);
+  keep_error(n);
   return n > 0 ? static_cast<std::size_t>(n) : 0;
+}
+
+void terminal::keep_error(ssize_t n) {
+  if (n < 0 && errno != EIO && read_error_ == 0) {
+    read_error_ = errno;
+  }
 }
 
 void terminal::suspend() {

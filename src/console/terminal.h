@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <span>
+#include <sys/types.h>
 
 namespace twaddle {
 
@@ -20,7 +21,14 @@ public:
   terminal(const terminal &) = delete;
   terminal &operator=(const terminal &) = delete;
 
+  // Whether the program has the terminal: from start until restore().
   bool active() const { return active_; }
+
+  // Puts the user's modes and signal actions back for good; the destructor does it too.
+  void restore();
+
+  // The errno of a read that failed other than by a hang-up, 0 if none has.
+  int read_error() const { return read_error_; }
 
   // One byte straight from the terminal, in key mode.
   read_status read_key_byte(unsigned char &byte, int timeout_ms);
@@ -29,15 +37,18 @@ public:
   }
 
   // One line typed in the user's own modes (echo, line editing, signal keys); 0 at the end of
-  // input. Key mode is back when it returns.
+  // input (Ctrl-D), a hang-up or an error. Key mode is back when it returns.
   std::size_t read_some(std::span<char> into) override;
 
   // Stops the program as the terminal does for Ctrl-Z, the user's modes in force meanwhile.
   void suspend();
 
 private:
+  void keep_error(ssize_t n);
+
   bool active_ = false;
   bool keys_ended_ = false;
+  int read_error_ = 0;
 };
 
 } // namespace twaddle

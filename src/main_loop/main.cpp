@@ -1,11 +1,17 @@
 // twaddle: writes short nonsense stories from a menu of word styles.
+#include "command_line.h"
 #include "console/system_console.h"
 #include "main_loop.h"
 #include "story/random.h"
 
-int main() {
+int main(int argc, char *argv[]) {
+  const twaddle::command asked =
+      twaddle::read_command_line({argv + 1, static_cast<std::size_t>(argc > 0 ? argc - 1 : 0)});
+  if (asked.what != twaddle::command::action::play) {
+    return twaddle::answer(asked);
+  }
   twaddle::randomize();
   twaddle::system_console con;
   twaddle::run(con);
-  return 0;
+  return con.finish();
 }
