@@ -43,7 +43,8 @@ pty_session::pty_session(session_options options) {
   }
   tcgetattr(slave_, &initial_);
   int out_pipe[2] = {-1, -1};
-  if (options.stdout_closed_pipe && pipe(out_pipe) != 0) {
+  const bool out_to_pipe = options.stdout_closed_pipe || options.stdout_pipe;
+  if (out_to_pipe && pipe(out_pipe) != 0) {
     return;
   }
   int pid_pipe[2] = {-1, -1};
@@ -109,7 +110,10 @@ pty_session::pty_session(session_options options) {
       (void)write(pid_pipe[1], &program, sizeof program);
     }
     dup2(slave_, STDIN_FILENO);
-    dup2(options.stdout_closed_pipe ? out_pipe[1] : slave_, STDOUT_FILENO);
+    dup2(out_to_pipe ? out_pipe[1] : slave_, STDOUT_FILENO);
+    if (options.term != nullptr) {
+      setenv("TERM", options.term, 1);
+    }
     dup2(slave_, STDERR_FILENO);
     if (options.ignore_sighup) {
       signal(SIGHUP, SIG_IGN);
@@ -126,6 +130,9 @@ pty_session::pty_session(session_options options) {
   if (options.stdout_closed_pipe) {
     close(out_pipe[0]); // nobody reads: the first write raises SIGPIPE
     close(out_pipe[1]);
+  } else if (options.stdout_pipe) {
+    close(out_pipe[1]);
+    piped_ = out_pipe[0];
   }
 }
 
@@ -139,6 +146,9 @@ pty_session::~pty_session() {
   }
   if (master_ >= 0) {
     close(master_);
+  }
+  if (piped_ >= 0) {
+    close(piped_);
   }
   if (slave_ >= 0) {
     close(slave_);
@@ -186,6 +196,28 @@ bool pty_session::wait_for(std::string_view text, int timeout_ms) {
       return false;
     }
     pump(static_cast<int>(left));
+  }
+}
+
+bool pty_session::wait_for_piped(std::string_view text, int timeout_ms) {
+  const long long deadline = now_ms() + timeout_ms;
+  for (;;) {
+    const std::size_t at = piped_raw_.find(text, piped_matched_);
+    if (at != std::string::npos) {
+      piped_matched_ = at + text.size();
+      return true;
+    }
+    const long long left = deadline - now_ms();
+    pollfd p{piped_, POLLIN, 0};
+    if (left <= 0 || piped_ < 0 || poll(&p, 1, static_cast<int>(left)) <= 0) {
+      return false;
+    }
+    char buf[4096];
+    const ssize_t n = read(piped_, buf, sizeof buf);
+    if (n <= 0) {
+      return false;
+    }
+    piped_raw_.append(buf, static_cast<std::size_t>(n));
   }
 }
 

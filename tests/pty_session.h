@@ -12,6 +12,8 @@ namespace twaddle::test {
 struct session_options {
   bool ignore_sighup = false;      // as nohup does
   bool stdout_closed_pipe = false; // standard output a pipe whose reader is gone
+  bool stdout_pipe = false;        // standard output a pipe the test reads, as with `| tee`
+  const char *term = nullptr;      // the environment's TERM, when set
   // Starts the program under a small job-control parent, as a shell runs a job: the parent
   // leads the session, the program is its child in a process group of its own, the terminal's
   // foreground group. So a stop really stops (a group with no parent in its session is never
@@ -37,6 +39,9 @@ public:
   std::string output() const;
   // The output after the last match of wait_for.
   std::string unmatched() const;
+
+  // As wait_for, on what the program wrote to its standard output pipe (stdout_pipe).
+  bool wait_for_piped(std::string_view text, int timeout_ms = 5000);
 
   // The terminal's modes, read from the side the program uses: now, and before it started.
   termios modes() const;
@@ -66,6 +71,9 @@ private:
   termios initial_{};
   std::string raw_;
   std::size_t matched_ = 0;
+  int piped_ = -1;
+  std::string piped_raw_;
+  std::size_t piped_matched_ = 0;
 };
 
 // Two sets of terminal modes are the same in every field the program could change.

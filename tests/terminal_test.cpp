@@ -225,5 +225,53 @@ TEST(Terminal, TypedAheadWordsAnswerPromptsAndCtrlDReleasesTheRest) {
   expect_clean_exit(run);
 }
 
+// Keys from the terminal, output into a pipe (as with `| tee`): what is asked is on the pipe
+// before each wait, though it is far less than the 512 bytes a pipe is otherwise written in.
+TEST(Terminal, OutputToAPipeIsOutBeforeEveryWait) {
+  session_options options;
+  options.stdout_pipe = true;
+  pty_session run(options);
+  ASSERT_TRUE(run.wait_for_piped(menu)) << "the menu before the first key";
+  run.send("c");
+  ASSERT_TRUE(run.wait_for_piped("  So, "));
+  ASSERT_TRUE(run.wait_for_piped("ly!")) << "the story before the story key";
+  run.send(" ");
+  ASSERT_TRUE(run.wait_for_piped(question)) << "the question before the answer";
+  run.send("y");
+  ASSERT_TRUE(run.wait_for_piped(menu));
+  run.send("d");
+  ASSERT_TRUE(run.wait_for_piped(noun_prompt)) << "the first prompt before a word is typed";
+  run.send("cat\r");
+  ASSERT_TRUE(run.wait_for_piped(noun_prompt)) << "the second prompt before its word";
+  run.send("\x04");
+  ASSERT_TRUE(run.wait_for_piped(adverb_prompt));
+  ASSERT_TRUE(run.wait_for_piped("ly!"));
+  run.send(" ");
+  ASSERT_TRUE(run.wait_for_piped(question));
+  run.send("n");
+  expect_clean_exit(run);
+  EXPECT_EQ(run.output().find("Type a letter"), std::string::npos) << "nothing on the terminal";
+}
+
+TEST(Terminal, DumbTerminalGetsNoEscapeSequence) {
+  session_options options;
+  options.term = "dumb";
+  pty_session run(options);
+  ASSERT_TRUE(run.wait_for(menu));
+  EXPECT_EQ(run.output(), menu);
+  run.send("c");
+  ASSERT_TRUE(wait_for_story(run));
+  run.send(" ");
+  ASSERT_TRUE(run.wait_for(question));
+  run.send("y");
+  ASSERT_TRUE(run.wait_for(menu));
+  EXPECT_TRUE(run.output().ends_with(question + menu)) << "a new turn without a clearing";
+  run.send("a ");
+  ASSERT_TRUE(run.wait_for(question));
+  run.send("n");
+  expect_clean_exit(run);
+  EXPECT_EQ(run.output().find('\x1b'), std::string::npos);
+}
+
 } // namespace
 } // namespace twaddle::test

@@ -1,0 +1,178 @@
+#include "process_run.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace twaddle::test {
+namespace {
+
+std::string read_all(int fd) {
+  std::string all;
+  char buf[4096];
+  ssize_t n = 0;
+  while ((n = read(fd, buf, sizeof buf)) > 0 || (n < 0 && errno == EINTR)) {
+    if (n > 0) {
+      all.append(buf, static_cast<std::size_t>(n));
+    }
+  }
+  return all;
+}
+
+// A file holding `text`, already unlinked, open for reading from its start.
+int file_with(const std::string &text) {
+  char name[] = "/tmp/twaddle-test-XXXXXX";
+  const int fd = mkstemp(name);
+  unlink(name);
+  (void)!write(fd, text.data(), text.size());
+  lseek(fd, 0, SEEK_SET);
+  return fd;
+}
+
+// Whether the process is blocked in poll(2), as a reader of an empty non-blocking pipe must be.
+bool waits_in_poll(pid_t pid) {
+  char path[64];
+  std::snprintf(path, sizeof path, "/proc/%d/syscall", static_cast<int>(pid));
+  std::FILE *f = std::fopen(path, "r");
+  if (f == nullptr) {
+    return false;
+  }
+  long number = -1;
+  const int got = std::fscanf(f, "%ld", &number);
+  std::fclose(f);
+  return got == 1 && (number == SYS_poll || number == SYS_ppoll);
+}
+
+} // namespace
+
+process_result run_program(const process_options &o) {
+  process_result r;
+  int in_pipe[2] = {-1, -1};
+  int out_fd[2] = {-1, -1}; // [0] the test's end, [1] the program's
+  int err_pipe[2] = {-1, -1};
+  if (pipe(err_pipe) != 0) {
+    return r;
+  }
+  int in_fd = -1;
+  switch (o.in) {
+  case input_kind::pipe:
+  case input_kind::non_blocking_pipe:
+    if (pipe(in_pipe) != 0) {
+      return r;
+    }
+    in_fd = in_pipe[0];
+    if (o.in == input_kind::non_blocking_pipe) {
+      fcntl(in_fd, F_SETFL, fcntl(in_fd, F_GETFL) | O_NONBLOCK);
+    }
+    break;
+  case input_kind::file:
+    in_fd = file_with(o.input);
+    break;
+  case input_kind::directory:
+    in_fd = open("/", O_RDONLY | O_DIRECTORY);
+    break;
+  case input_kind::closed:
+    break;
+  }
+  switch (o.out) {
+  case output_kind::packets:
+    if (socketpair(AF_UNIX, SOCK_SEQPACKET, 0, out_fd) != 0) {
+      return r;
+    }
+    break;
+  case output_kind::file:
+    out_fd[0] = file_with("");
+    out_fd[1] = dup(out_fd[0]);
+    break;
+  case output_kind::dev_full:
+    out_fd[1] = open("/dev/full", O_WRONLY);
+    break;
+  case output_kind::closed:
+    break;
+  case output_kind::closed_pipe:
+  case output_kind::closed_pipe_ignored:
+    if (pipe(out_fd) != 0) {
+      return r;
+    }
+    close(out_fd[0]);
+    out_fd[0] = -1;
+    break;
+  }
+
+  const pid_t pid = fork();
+  if (pid == 0) {
+    for (int sig = 1; sig < NSIG; ++sig) {
+      signal(sig, SIG_DFL);
+    }
+    if (o.out == output_kind::closed_pipe_ignored) {
+      signal(SIGPIPE, SIG_IGN);
+    }
+    // Move the program's ends well clear of 0-2 first, so that dup2 cannot clobber one.
+    const int in = in_fd >= 0 ? fcntl(in_fd, F_DUPFD, 10) : -1;
+    const int out = out_fd[1] >= 0 ? fcntl(out_fd[1], F_DUPFD, 10) : -1;
+    const int err = fcntl(err_pipe[1], F_DUPFD, 10);
+    in >= 0 ? dup2(in, STDIN_FILENO) : close(STDIN_FILENO);
+    out >= 0 ? dup2(out, STDOUT_FILENO) : close(STDOUT_FILENO);
+    dup2(err, STDERR_FILENO);
+    closefrom(3);
+    std::vector<const char *> argv{"twaddle"};
+    for (const auto &a : o.arguments) {
+      argv.push_back(a.c_str());
+    }
+    argv.push_back(nullptr);
+    execv(TWADDLE_PROGRAM, const_cast<char *const *>(argv.data()));
+    _exit(127);
+  }
+  close(err_pipe[1]);
+  if (in_fd >= 0) {
+    close(in_fd);
+  }
+  if (out_fd[1] >= 0) {
+    close(out_fd[1]);
+  }
+  bool reaped = false;
+  if (in_pipe[1] >= 0) {
+    if (o.in == input_kind::non_blocking_pipe) {
+      // Nothing is there yet: the program must wait for it, not take it for the end.
+      while (!waits_in_poll(pid) && !reaped) {
+        reaped = waitpid(pid, &r.status, WNOHANG) == pid;
+        usleep(1000);
+      }
+    }
+    signal(SIGPIPE, SIG_IGN); // a program that has ended reads no more
+    (void)!write(in_pipe[1], o.input.data(), o.input.size());
+    close(in_pipe[1]);
+  }
+  if (o.out == output_kind::packets) {
+    char buf[1 << 16];
+    ssize_t n = 0;
+    while ((n = recv(out_fd[0], buf, sizeof buf, 0)) > 0 || (n < 0 && errno == EINTR)) {
+      if (n > 0) {
+        r.writes.push_back(static_cast<std::size_t>(n));
+        r.out.append(buf, static_cast<std::size_t>(n));
+      }
+    }
+  }
+  r.err = read_all(err_pipe[0]);
+  close(err_pipe[0]);
+  if (!reaped) {
+    waitpid(pid, &r.status, 0);
+  }
+  if (o.out == output_kind::file) {
+    lseek(out_fd[0], 0, SEEK_SET);
+    r.out = read_all(out_fd[0]);
+  }
+  if (out_fd[0] >= 0) {
+    close(out_fd[0]);
+  }
+  return r;
+}
+
+} // namespace twaddle::test

@@ -1,0 +1,43 @@
+// The real program run once with pipes, files, sockets or nothing at all on its standard
+// streams, as a shell or a service manager might start it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace twaddle::test {
+
+enum class input_kind {
+  pipe,             // `input` written into a pipe, which is then closed
+  file,             // `input` in a regular file
+  directory,        // standard input is the directory /
+  closed,           // no standard input at all
+  non_blocking_pipe // a pipe left non-blocking; `input` comes only once the program waits
+};
+
+enum class output_kind {
+  packets,            // a socket that keeps each write apart, so their sizes can be counted
+  file,               // a regular file
+  dev_full,           // /dev/full: every write fails with ENOSPC
+  closed,             // no standard output at all
+  closed_pipe,        // a pipe nobody reads, SIGPIPE at its default
+  closed_pipe_ignored // the same with SIGPIPE ignored, as some service managers leave it
+};
+
+struct process_options {
+  std::vector<std::string> arguments;
+  input_kind in = input_kind::pipe;
+  std::string input;
+  output_kind out = output_kind::packets;
+};
+
+struct process_result {
+  int status = -1;                 // as waitpid gives it
+  std::string out;                 // everything written to standard output
+  std::vector<std::size_t> writes; // the size of each write, for output_kind::packets
+  std::string err;                 // everything written to standard error
+};
+
+process_result run_program(const process_options &options);
+
+} // namespace twaddle::test

@@ -1,0 +1,188 @@
+// The real program with pipes, files and failing streams on its standard input and output.
+#include "process_run.h"
+#include "transcript.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <ctime>
+#include <ostream>
+#include <sys/wait.h>
+
+namespace twaddle::test {
+namespace {
+
+struct stream_case {
+  const char *name;
+  friend void PrintTo(const stream_case &c, std::ostream *os) { *os << c.name; }
+  input_kind in;
+  const char *input;
+  output_kind out;
+  int exit_status; // -1: dies of `sig`
+  int sig;
+  const char *err; // standard error, exactly
+};
+
+class Streams : public testing::TestWithParam<stream_case> {};
+
+TEST_P(Streams, StatusAndMessage) {
+  const stream_case &c = GetParam();
+  process_options o;
+  o.in = c.in;
+  o.input = c.input;
+  o.out = c.out;
+  const process_result r = run_program(o);
+  if (c.exit_status < 0) {
+    ASSERT_TRUE(WIFSIGNALED(r.status)) << r.status;
+    EXPECT_EQ(WTERMSIG(r.status), c.sig);
+  } else {
+    ASSERT_TRUE(WIFEXITED(r.status)) << r.status;
+    EXPECT_EQ(WEXITSTATUS(r.status), c.exit_status);
+  }
+  EXPECT_EQ(r.err, c.err);
+}
+
+// 300 turns: far more output than a pipe holds, so the first write meets the closed pipe.
+const std::string many_turns = [] {
+  std::string s;
+  for (int i = 0; i < 300; ++i) {
+    s += "c y";
+  }
+  return s + "c n";
+}();
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Streams,
+    testing::Values(
+        stream_case{"DevFull", input_kind::pipe, "c n", output_kind::dev_full, 1, 0,
+                    "twaddle: write error: No space left on device\n"},
+        stream_case{"StdoutClosed", input_kind::pipe, "c n", output_kind::closed, 1, 0,
+                    "twaddle: write error: Bad file descriptor\n"},
+        stream_case{"ClosedPipeSigpipeIgnored", input_kind::pipe, many_turns.c_str(),
+                    output_kind::closed_pipe_ignored, 1, 0, "twaddle: write error: Broken pipe\n"},
+        stream_case{"ClosedPipeSigpipeDefault", input_kind::pipe, many_turns.c_str(),
+                    output_kind::closed_pipe, -1, SIGPIPE, ""},
+        stream_case{"StdinADirectory", input_kind::directory, "", output_kind::packets, 1, 0,
+                    "twaddle: cannot read standard input: Is a directory\n"},
+        stream_case{"StdinClosed", input_kind::closed, "", output_kind::packets, 1, 0,
+                    "twaddle: cannot read standard input: Bad file descriptor\n"},
+        stream_case{"NonBlockingPipeSlowWriter", input_kind::non_blocking_pipe, "c n",
+                    output_kind::packets, 0, 0, ""},
+        stream_case{"InputEndsAtTheMenu", input_kind::pipe, "", output_kind::packets, 0, 0, ""},
+        stream_case{"InputFromAFile", input_kind::file, "c n", output_kind::file, 0, 0, ""}),
+    case_name);
+
+// A scripted run writes the program's own text and nothing else, in 512-byte writes but for
+// the last, whether its input is a pipe, a file or a pipe that makes it wait.
+struct script_case {
+  const char *name;
+  friend void PrintTo(const script_case &c, std::ostream *os) { *os << c.name; }
+  input_kind in;
+  output_kind out;
+  int turns;
+};
+
+class Scripted : public testing::TestWithParam<script_case> {};
+
+TEST_P(Scripted, TextAndWriteSizes) {
+  const script_case &c = GetParam();
+  process_options o;
+  o.in = c.in;
+  o.out = c.out;
+  for (int t = 1; t < c.turns; ++t) {
+    o.input += "c y";
+  }
+  o.input += "c n";
+  const std::time_t from = std::time(nullptr);
+  const process_result r = run_program(o);
+  const std::time_t to = std::time(nullptr);
+  ASSERT_TRUE(WIFEXITED(r.status));
+  EXPECT_EQ(WEXITSTATUS(r.status), 0);
+  EXPECT_EQ(r.err, "");
+  bool found = false;
+  for (std::time_t t = from; t <= to && !found; ++t) {
+    std::string expected;
+    for (int turn = 0; turn < c.turns; ++turn) {
+      expected += menu + story(style('c'), static_cast<std::uint16_t>(t & 0xFFFF), turn) + question;
+    }
+    found = r.out == expected;
+  }
+  EXPECT_TRUE(found) << r.out.substr(0, 200);
+  if (c.out == output_kind::packets) {
+    ASSERT_FALSE(r.writes.empty());
+    for (std::size_t i = 0; i + 1 < r.writes.size(); ++i) {
+      ASSERT_EQ(r.writes[i], 512U) << "write " << i;
+    }
+    EXPECT_GE(r.writes.back(), 1U);
+    EXPECT_LE(r.writes.back(), 512U);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Scripted,
+    testing::Values(
+        script_case{"OneTurnPipeToSocket", input_kind::pipe, output_kind::packets, 1},
+        script_case{"ManyTurnsPipeToSocket", input_kind::pipe, output_kind::packets, 40},
+        script_case{"FileToFile", input_kind::file, output_kind::file, 3},
+        script_case{"FileToSocket", input_kind::file, output_kind::packets, 5},
+        script_case{"NonBlockingPipeToFile", input_kind::non_blocking_pipe, output_kind::file, 2}),
+    case_name);
+
+struct argument_case {
+  const char *name;
+  friend void PrintTo(const argument_case &c, std::ostream *os) { *os << c.name; }
+  const char *argument;
+  int exit_status;
+  const char *out_starts; // standard output begins with this
+  const char *err;        // standard error, exactly
+};
+
+class Arguments : public testing::TestWithParam<argument_case> {};
+
+TEST_P(Arguments, AnswerWithoutPlaying) {
+  const argument_case &c = GetParam();
+  process_options o;
+  o.arguments = {c.argument};
+  o.input = "c n"; // would be a story, were it played
+  const process_result r = run_program(o);
+  ASSERT_TRUE(WIFEXITED(r.status));
+  EXPECT_EQ(WEXITSTATUS(r.status), c.exit_status);
+  EXPECT_TRUE(r.out.starts_with(c.out_starts)) << r.out;
+  EXPECT_EQ(r.out.find("Type a letter"), std::string::npos);
+  EXPECT_EQ(r.err, c.err);
+  const std::string text = r.out;
+  if (std::string_view(c.out_starts).starts_with("Usage")) {
+    EXPECT_NE(text.find("man 6 twaddle"), std::string::npos);
+    EXPECT_NE(text.find("pipe"), std::string::npos);
+  } else if (std::string_view(c.out_starts).starts_with("twaddle ")) {
+    EXPECT_NE(text.find("\n"), text.size() - 1) << "a second line";
+    EXPECT_NE(text.find("MIT"), std::string::npos);
+  } else {
+    EXPECT_EQ(text, "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Arguments,
+    testing::Values(argument_case{"Help", "--help", 0, "Usage: twaddle [--help | --version]\n", ""},
+                    argument_case{"H", "-h", 0, "Usage: twaddle [--help | --version]\n", ""},
+                    argument_case{"Version", "--version", 0, "twaddle " TWADDLE_VERSION "\n", ""},
+                    argument_case{"V", "-V", 0, "twaddle " TWADDLE_VERSION "\n", ""},
+                    argument_case{"Unknown", "foo", 2, "",
+                                  "twaddle: unknown argument 'foo'\nTry 'twaddle --help'.\n"},
+                    argument_case{"UnknownDash", "-x", 2, "",
+                                  "twaddle: unknown argument '-x'\nTry 'twaddle --help'.\n"}),
+    case_name);
+
+TEST(Arguments, HelpToAFullDiskFails) {
+  process_options o;
+  o.arguments = {"--help"};
+  o.out = output_kind::dev_full;
+  const process_result r = run_program(o);
+  ASSERT_TRUE(WIFEXITED(r.status));
+  EXPECT_EQ(WEXITSTATUS(r.status), 1);
+  EXPECT_EQ(r.err, "twaddle: write error: No space left on device\n");
+}
+
+} // namespace
+} // namespace twaddle::test
