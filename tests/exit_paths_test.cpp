@@ -32,6 +32,20 @@ struct exit_case {
 
 class ExitPaths : public testing::TestWithParam<exit_case> {};
 
+// In the sanitizer build AddressSanitizer catches these three to report a fault.
+bool reported_by_sanitizer(int sig) {
+#ifdef TWADDLE_SANITIZED
+  return sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE;
+#else
+  (void)sig;
+  return false;
+#endif
+}
+
+exit_case killed_by(const char *name, int sig) {
+  return {name, way::signal_at_key_read, sig, false};
+}
+
 TEST_P(ExitPaths, LeaveTheTerminalAsItWas) {
   const exit_case &c = GetParam();
   session_options options;
@@ -75,6 +89,10 @@ TEST_P(ExitPaths, LeaveTheTerminalAsItWas) {
   if (c.sig == 0) {
     ASSERT_TRUE(WIFEXITED(*status));
     EXPECT_EQ(WEXITSTATUS(*status), 0);
+  } else if (reported_by_sanitizer(c.sig)) {
+    // The sanitizer's own handler has the last word: it reports the fault and exits.
+    ASSERT_TRUE(WIFEXITED(*status)) << *status;
+    EXPECT_NE(WEXITSTATUS(*status), 0);
   } else {
     ASSERT_TRUE(WIFSIGNALED(*status));
     EXPECT_EQ(WTERMSIG(*status), c.sig);
@@ -94,6 +112,20 @@ INSTANTIATE_TEST_SUITE_P(
                     exit_case{"SighupAtKeyRead", way::signal_at_key_read, SIGHUP, false},
                     exit_case{"SigquitAtKeyRead", way::signal_at_key_read, SIGQUIT, false},
                     exit_case{"SigintAtKeyRead", way::signal_at_key_read, SIGINT, false},
+                    // Every other signal whose default ends the process, core dumps included.
+                    killed_by("SigillAtKeyRead", SIGILL), killed_by("SigtrapAtKeyRead", SIGTRAP),
+                    killed_by("SigabrtAtKeyRead", SIGABRT), killed_by("SigbusAtKeyRead", SIGBUS),
+                    killed_by("SigfpeAtKeyRead", SIGFPE), killed_by("Sigusr1AtKeyRead", SIGUSR1),
+                    killed_by("SigsegvAtKeyRead", SIGSEGV), killed_by("Sigusr2AtKeyRead", SIGUSR2),
+                    killed_by("SigpipeAtKeyRead", SIGPIPE), killed_by("SigalrmAtKeyRead", SIGALRM),
+                    killed_by("SigstkfltAtKeyRead", SIGSTKFLT),
+                    killed_by("SigxcpuAtKeyRead", SIGXCPU), killed_by("SigxfszAtKeyRead", SIGXFSZ),
+                    killed_by("SigvtalrmAtKeyRead", SIGVTALRM),
+                    killed_by("SigprofAtKeyRead", SIGPROF), killed_by("SigioAtKeyRead", SIGIO),
+                    killed_by("SigpwrAtKeyRead", SIGPWR), killed_by("SigsysAtKeyRead", SIGSYS),
+                    killed_by("SigrtminAtKeyRead", SIGRTMIN),
+                    killed_by("Sigrtmin7AtKeyRead", SIGRTMIN + 7),
+                    killed_by("SigrtmaxAtKeyRead", SIGRTMAX),
                     exit_case{"CtrlCInWordRead", way::ctrl_c_in_word_read, SIGINT, false},
                     exit_case{"ClosedStdoutPipe", way::closed_stdout_pipe, SIGPIPE, false},
                     exit_case{"HangUpWithSighupIgnored", way::hang_up, 0, true}),
@@ -205,6 +237,8 @@ TEST(StopAndContinue, TerminatedWhileStopped) {
   ASSERT_TRUE(run.wait_for(menu));
   run.send("\x1a");
   ASSERT_TRUE(run.wait_stopped(true));
+  // Only once the parent holds the terminal is the program continued in the background.
+  ASSERT_TRUE(run.wait_terminal_with_parent());
   kill(run.pid(), SIGTERM);
   kill(run.pid(), SIGCONT);
   const auto status = run.wait_exit(2000);
@@ -213,6 +247,121 @@ TEST(StopAndContinue, TerminatedWhileStopped) {
   EXPECT_EQ(WEXITSTATUS(*status), 128 + SIGTERM); // as the parent reports a death by signal
   EXPECT_TRUE(same_modes(run.modes(), run.initial_modes()));
 }
+
+// Started in the background while the shell's line editor has echo and line input off: the
+// program waits, stopped, for the terminal, and takes the user's modes only then.
+TEST(JobControl, BackgroundStartTakesTheModesOfTheForeground) {
+  session_options options;
+  options.job_control = true;
+  options.background = true;
+  pty_session run(options);
+  ASSERT_TRUE(run.wait_stopped(true)) << "a background program that wants the terminal stops";
+  EXPECT_EQ(run.output(), "") << "nothing before it has the terminal";
+  run.set_modes(run.initial_modes()); // the shell puts the user's modes back, then `fg`
+  run.foreground();
+  ASSERT_TRUE(run.wait_for(menu));
+  const termios keys = run.modes();
+  EXPECT_EQ(keys.c_lflag & (ECHO | ICANON | ISIG), 0U) << "key mode at the menu";
+  EXPECT_EQ(keys.c_iflag & (IXON | ICRNL), 0U);
+  run.send("d");
+  ASSERT_TRUE(run.wait_for(noun_prompt));
+  EXPECT_TRUE(same_modes(run.modes(), run.initial_modes())) << "the user's modes for words";
+  run.send("cat\r");
+  ASSERT_TRUE(run.wait_for("cat\n" + noun_prompt)) << "echoed as typed";
+  run.send("\x04");
+  ASSERT_TRUE(run.wait_for(adverb_prompt));
+  ASSERT_TRUE(run.wait_for("ly!"));
+  run.send(" n");
+  const auto status = run.wait_exit();
+  ASSERT_TRUE(status);
+  EXPECT_TRUE(WIFEXITED(*status));
+  EXPECT_TRUE(same_modes(run.modes(), run.initial_modes())) << "the user's modes at the end";
+}
+
+// What the user sets with stty while the program is stopped is theirs from then on: in force
+// for the words, and left behind at the end.
+TEST(JobControl, ModesChangedWhileStoppedAreKept) {
+  session_options options;
+  options.job_control = true;
+  pty_session run(options);
+  ASSERT_TRUE(run.wait_for(menu));
+  run.send("\x1a");
+  ASSERT_TRUE(run.wait_stopped(true));
+  ASSERT_TRUE(run.wait_terminal_with_parent());
+  termios changed = run.initial_modes();
+  changed.c_cc[VERASE] = 0x08; // stty erase ^H
+  changed.c_cc[VKILL] = 0x0b;  // stty kill ^K
+  run.set_modes(changed);
+  run.foreground();
+  ASSERT_TRUE(run.wait_stopped(false));
+  run.send("d");
+  ASSERT_TRUE(run.wait_for(noun_prompt));
+  EXPECT_TRUE(same_modes(run.modes(), changed)) << "the changed modes for words";
+  run.send("cax\bt\r"); // the new erase key corrects the word
+  ASSERT_TRUE(run.wait_for(noun_prompt));
+  run.send("\x04");
+  ASSERT_TRUE(run.wait_for(adverb_prompt));
+  ASSERT_TRUE(run.wait_for("ly!"));
+  EXPECT_NE(run.output().find(" cat"), std::string::npos) << "the word as corrected";
+  run.send(" n");
+  const auto status = run.wait_exit();
+  ASSERT_TRUE(status);
+  EXPECT_TRUE(WIFEXITED(*status));
+  EXPECT_TRUE(same_modes(run.modes(), changed)) << "the changed modes at the end";
+}
+
+void suspend_on_ctrl_y(termios &t) {
+  t.c_cc[VSUSP] = 0x19;
+}
+void no_suspend_key(termios &t) {
+  t.c_cc[VSUSP] = _POSIX_VDISABLE;
+}
+
+struct suspend_case {
+  const char *name;
+  friend void PrintTo(const suspend_case &c, std::ostream *os) { *os << c.name; }
+  void (*adjust)(termios &);
+  const char *stops; // the key that suspends at a key wait, or nullptr for none
+};
+
+class SuspendKey : public testing::TestWithParam<suspend_case> {};
+
+// The suspend key at a key wait is the user's own; Ctrl-Z, when it is not that, is an ordinary
+// key: a key without an action at the menu, another turn at the question.
+TEST_P(SuspendKey, IsTheUsersOwn) {
+  const suspend_case &c = GetParam();
+  session_options options;
+  options.job_control = true;
+  options.adjust_modes = c.adjust;
+  pty_session run(options);
+  ASSERT_TRUE(run.wait_for(menu));
+  run.send("\x1a");
+  ASSERT_TRUE(run.wait_for(", ,!  A   can .")) << "Ctrl-Z is a menu key without an action";
+  run.send(" ");
+  ASSERT_TRUE(run.wait_for(question));
+  run.send("\x1a");
+  ASSERT_TRUE(run.wait_for(clear + menu)) << "Ctrl-Z at the question starts a turn";
+  if (c.stops != nullptr) {
+    run.send(c.stops);
+    ASSERT_TRUE(run.wait_stopped(true)) << "the user's suspend key stops";
+    EXPECT_TRUE(same_modes(run.modes(), run.initial_modes()));
+    run.foreground();
+    ASSERT_TRUE(run.wait_stopped(false));
+  }
+  run.send("c");
+  ASSERT_TRUE(run.wait_for("ly!"));
+  run.send(" n");
+  const auto status = run.wait_exit();
+  ASSERT_TRUE(status);
+  EXPECT_TRUE(WIFEXITED(*status));
+  EXPECT_EQ(WEXITSTATUS(*status), 0);
+  EXPECT_TRUE(same_modes(run.modes(), run.initial_modes()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SuspendKey,
+                         testing::Values(suspend_case{"CtrlY", suspend_on_ctrl_y, "\x19"},
+                                         suspend_case{"Undefined", no_suspend_key, nullptr}),
+                         case_name);
 
 } // namespace
 } // namespace twaddle::test

@@ -9,6 +9,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -41,7 +42,18 @@ pty_session::pty_session(session_options options) {
   if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) {
     return;
   }
+  if (options.adjust_modes != nullptr) {
+    termios t{};
+    tcgetattr(slave_, &t);
+    options.adjust_modes(t);
+    tcsetattr(slave_, TCSANOW, &t);
+  }
   tcgetattr(slave_, &initial_);
+  if (options.background) {
+    termios editing = initial_;
+    editing.c_lflag &= ~(ECHO | ICANON);
+    tcsetattr(slave_, TCSANOW, &editing);
+  }
   int out_pipe[2] = {-1, -1};
   const bool out_to_pipe = options.stdout_closed_pipe || options.stdout_pipe;
   if (out_to_pipe && pipe(out_pipe) != 0) {
@@ -61,6 +73,8 @@ pty_session::pty_session(session_options options) {
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
+    const rlimit no_core{0, 0}; // the signals that dump core leave no files behind
+    setrlimit(RLIMIT_CORE, &no_core);
     pid_t program = 0;
     if (options.job_control) {
       signal(SIGTTOU, SIG_IGN); // the parent hands the terminal over, as a shell does
@@ -74,7 +88,9 @@ pty_session::pty_session(session_options options) {
         // A shell in miniature: the program's group gets the terminal; when the program
         // stops, the terminal comes back here; SIGUSR1 asks for `fg`.
         setpgid(program, program);
-        tcsetpgrp(slave_, program);
+        if (!options.background) {
+          tcsetpgrp(slave_, program);
+        }
         (void)write(pid_pipe[1], &program, sizeof program);
         // Both signals are held and taken by sigwait, so none is lost between two waits.
         sigset_t events;
@@ -102,7 +118,12 @@ pty_session::pty_session(session_options options) {
         }
         _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
       }
+      // As a shell's child does too, so that the program never starts before it has the
+      // terminal when it should.
       setpgid(0, 0);
+      if (!options.background) {
+        tcsetpgrp(slave_, getpid());
+      }
       signal(SIGTTOU, SIG_DFL);
       sigprocmask(SIG_SETMASK, &none, nullptr);
     } else {
@@ -288,6 +309,22 @@ bool pty_session::wait_stopped(bool want, int timeout_ms) const {
 
 void pty_session::foreground() {
   kill(pid_, SIGUSR1);
+}
+
+bool pty_session::wait_terminal_with_parent(int timeout_ms) const {
+  const long long deadline = now_ms() + timeout_ms;
+  // The controlling side tells which group has the terminal; the parent leads its own.
+  while (tcgetpgrp(master_) != pid_) {
+    if (now_ms() >= deadline) {
+      return false;
+    }
+    usleep(2000);
+  }
+  return true;
+}
+
+void pty_session::set_modes(const termios &modes) {
+  tcsetattr(slave_, TCSANOW, &modes);
 }
 
 void pty_session::hang_up() {

@@ -19,6 +19,12 @@ struct session_options {
   // foreground group. So a stop really stops (a group with no parent in its session is never
   // stopped); while the program is stopped, the parent holds the terminal.
   bool job_control = false;
+  // Under job control: the program starts in the background, while the terminal has echo and
+  // line input off, as a shell's line editor leaves it when it reads the next command. The
+  // test then puts the user's modes back and calls foreground(), as a shell's `fg` does.
+  bool background = false;
+  // Changes the terminal's modes before the program starts; they are then initial_modes().
+  void (*adjust_modes)(termios &) = nullptr;
 };
 
 class pty_session {
@@ -57,6 +63,10 @@ public:
   bool wait_stopped(bool stopped, int timeout_ms = 5000) const;
   // As a shell's `fg`: gives the terminal back to the stopped program and continues it.
   void foreground();
+  // Waits until the job-control parent holds the terminal, as a shell does once a job stops.
+  bool wait_terminal_with_parent(int timeout_ms = 5000) const;
+  // Sets the terminal's modes from outside the program, as stty run by the user would.
+  void set_modes(const termios &modes);
   // Closes the terminal's controlling side: the program's terminal hangs up.
   void hang_up();
 

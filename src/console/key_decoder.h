@@ -37,6 +37,9 @@ public:
   // The next code; empty once key input has ended.
   std::optional<unsigned char> next();
 
+  // Whether the code next() gave last was a whole key press of one code.
+  bool alone() const { return count_ == 1; }
+
 private:
   read_status take(unsigned char &byte, int timeout_ms);
   void decode(unsigned char first);

@@ -12,8 +12,6 @@
 namespace twaddle {
 namespace {
 
-constexpr unsigned char ctrl_z = 26;
-
 // A dumb terminal (an editor's shell buffer, a serial console) shows escape sequences as text.
 bool is_dumb_terminal() {
   const char *term = std::getenv("TERM");
@@ -62,9 +60,9 @@ std::optional<unsigned char> system_console::getch() {
   }
   for (;;) {
     const auto code = keys_.next();
-    if (code == ctrl_z) {
-      // Ctrl-Z suspends, as it does everywhere else on the terminal; after `fg` the same key
-      // read waits again.
+    if (code && keys_.alone() && code == terminal_.suspend_key()) {
+      // The user's suspend key suspends, as it does everywhere else on the terminal; after
+      // `fg` the same key read waits again.
       terminal_.suspend();
       continue;
     }

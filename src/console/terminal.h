@@ -1,5 +1,7 @@
 // Standard input as a terminal: key mode for the whole run, the user's own modes while a line
-// of words is typed, and the user's modes back on every way out, signals included.
+// of words is typed, and the user's modes back on every way out, signals included. The user's
+// modes are those in force while the program has the terminal in the foreground: started in
+// the background it waits, stopped, until it is brought to the foreground.
 //
 // Only one terminal exists in a process: the signal handlers share its saved modes.
 #pragma once
@@ -8,6 +10,7 @@
 #include "key_decoder.h"
 
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <sys/types.h>
 
@@ -40,7 +43,12 @@ public:
   // input (Ctrl-D), a hang-up or an error. Key mode is back when it returns.
   std::size_t read_some(std::span<char> into) override;
 
-  // Stops the program as the terminal does for Ctrl-Z, the user's modes in force meanwhile.
+  // The user's own suspend character (Ctrl-Z unless changed with stty); none when it is
+  // disabled. In key mode the terminal does not act on it, so a key read does.
+  std::optional<unsigned char> suspend_key() const;
+
+  // Stops the program as the terminal does for its suspend key, the user's modes in force
+  // meanwhile.
   void suspend();
 
 private:
