@@ -265,7 +265,7 @@ TEST(JobControl, BackgroundStartTakesTheModesOfTheForeground) {
   EXPECT_EQ(keys.c_iflag & (IXON | ICRNL), 0U);
   run.send("d");
   ASSERT_TRUE(run.wait_for(noun_prompt));
-  EXPECT_TRUE(same_modes(run.modes(), run.initial_modes())) << "the user's modes for words";
+  EXPECT_TRUE(run.wait_modes(run.initial_modes())) << "the user's modes for words";
   run.send("cat\r");
   ASSERT_TRUE(run.wait_for("cat\n" + noun_prompt)) << "echoed as typed";
   run.send("\x04");
@@ -296,13 +296,12 @@ TEST(JobControl, ModesChangedWhileStoppedAreKept) {
   ASSERT_TRUE(run.wait_stopped(false));
   run.send("d");
   ASSERT_TRUE(run.wait_for(noun_prompt));
-  EXPECT_TRUE(same_modes(run.modes(), changed)) << "the changed modes for words";
-  run.send("cax\bt\r"); // the new erase key corrects the word
-  ASSERT_TRUE(run.wait_for(noun_prompt));
+  EXPECT_TRUE(run.wait_modes(changed)) << "the changed modes for words";
+  run.send("cax\bt\r"); // the new erase key rubs out the x on the screen
+  ASSERT_TRUE(run.wait_for("cax\b \bt\n" + noun_prompt));
   run.send("\x04");
   ASSERT_TRUE(run.wait_for(adverb_prompt));
   ASSERT_TRUE(run.wait_for("ly!"));
-  EXPECT_NE(run.output().find(" cat"), std::string::npos) << "the word as corrected";
   run.send(" n");
   const auto status = run.wait_exit();
   ASSERT_TRUE(status);

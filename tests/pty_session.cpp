@@ -323,6 +323,17 @@ bool pty_session::wait_terminal_with_parent(int timeout_ms) const {
   return true;
 }
 
+bool pty_session::wait_modes(const termios &want, int timeout_ms) const {
+  const long long deadline = now_ms() + timeout_ms;
+  while (!same_modes(modes(), want)) {
+    if (now_ms() >= deadline) {
+      return false;
+    }
+    usleep(2000);
+  }
+  return true;
+}
+
 void pty_session::set_modes(const termios &modes) {
   tcsetattr(slave_, TCSANOW, &modes);
 }

@@ -65,6 +65,9 @@ public:
   void foreground();
   // Waits until the job-control parent holds the terminal, as a shell does once a job stops.
   bool wait_terminal_with_parent(int timeout_ms = 5000) const;
+  // Waits until the terminal's modes are `want` (the program switches modes just after it
+  // writes a prompt).
+  bool wait_modes(const termios &want, int timeout_ms = 5000) const;
   // Sets the terminal's modes from outside the program, as stty run by the user would.
   void set_modes(const termios &modes);
   // Closes the terminal's controlling side: the program's terminal hangs up.
