@@ -22,6 +22,7 @@ std::string numbered(const char *stem, int from, int to, const char *sep) {
 
 const std::string nine_e = "ééééééééé";      // 18 bytes
 const std::string six_kana = "ひらがなです"; // 18 bytes
+const std::string emoji = "😀";               // 4 bytes
 const std::string bytes_80_to_8d = "\x80\x81\x82\x83\x84\x85\x86\x87\x88\x89\x8a\x8b\x8c\x8d";
 
 struct entry_case {
@@ -90,6 +91,27 @@ INSTANTIATE_TEST_SUITE_P(
         entry_case{
             "NineTwoByteCharactersKeepSeven", nine_e + " x\n", 0, {{0, "ééééééé"}, {1, "x"}}},
         entry_case{"SixThreeByteCharactersKeepFour", six_kana + "\n", 0, {{0, "ひらがな"}}},
+        // A 4-byte character at every place the 14-byte cut can fall: kept whole or dropped.
+        entry_case{"TenBytesAndAFourByteCharacterFit",
+                   "abcdefghij" + emoji + "\n",
+                   0,
+                   {{0, "abcdefghij" + emoji}}},
+        entry_case{"ElevenBytesAndAFourByteCharacter",
+                   "abcdefghijk" + emoji + "\n",
+                   0,
+                   {{0, "abcdefghijk"}}},
+        entry_case{"TwelveBytesAndAFourByteCharacter",
+                   "abcdefghijkl" + emoji + "\n",
+                   0,
+                   {{0, "abcdefghijkl"}}},
+        entry_case{"ThirteenBytesAndAFourByteCharacter",
+                   "abcdefghijklm" + emoji + "\n",
+                   0,
+                   {{0, "abcdefghijklm"}}},
+        entry_case{"FourFourByteCharactersKeepThree",
+                   emoji + emoji + emoji + emoji + " x\n",
+                   0,
+                   {{0, emoji + emoji + emoji}, {1, "x"}}},
         entry_case{"HighBytesKeptByteForByte", bytes_80_to_8d + "\n", 0, {{0, bytes_80_to_8d}}},
         entry_case{"StrayContinuationBytesCutAtFourteen",
                    std::string(20, '\x80') + "\n",

@@ -362,5 +362,37 @@ INSTANTIATE_TEST_SUITE_P(Table, SuspendKey,
                                          suspend_case{"Undefined", no_suspend_key, nullptr}),
                          case_name);
 
+// Keys typed while the words are read, after the line of the last word, are keys: the way
+// back into key mode throws nothing away. The program is stopped while they are typed, so
+// they are surely queued behind that line when it goes on.
+TEST(JobControl, KeysTypedAfterTheLastWordAreKept) {
+  session_options options;
+  options.job_control = true;
+  pty_session run(options);
+  ASSERT_TRUE(run.wait_for(menu));
+  run.send("d");
+  ASSERT_TRUE(run.wait_for(noun_prompt));
+  ASSERT_TRUE(run.wait_modes(run.initial_modes()));
+  run.send("\x1a");
+  ASSERT_TRUE(run.wait_stopped(true));
+  ASSERT_TRUE(run.wait_terminal_with_parent());
+  std::string words;
+  for (char w = 'a'; w < 'a' + 28; ++w) {
+    words += w;
+    words += ' ';
+  }
+  run.send(words + "\r n"); // the 28 words, then the story key and the answer
+  ASSERT_TRUE(run.wait_for(words + "\n n")) << "echoed while stopped";
+  run.foreground();
+  ASSERT_TRUE(run.wait_for(adverb_prompt));
+  ASSERT_TRUE(run.wait_for("ly!"));
+  ASSERT_TRUE(run.wait_for(question));
+  const auto status = run.wait_exit();
+  ASSERT_TRUE(status) << "the story key and the answer were lost";
+  EXPECT_TRUE(WIFEXITED(*status));
+  EXPECT_EQ(WEXITSTATUS(*status), 0);
+  EXPECT_TRUE(same_modes(run.modes(), run.initial_modes()));
+}
+
 } // namespace
 } // namespace twaddle::test

@@ -59,6 +59,12 @@ pty_session::pty_session(session_options options) {
   if (out_to_pipe && pipe(out_pipe) != 0) {
     return;
   }
+  if (options.typed_ahead != nullptr) {
+    send(options.typed_ahead);
+    if (!wait_for(options.typed_ahead_echo)) {
+      return;
+    }
+  }
   int pid_pipe[2] = {-1, -1};
   if (pipe(pid_pipe) != 0) {
     return;

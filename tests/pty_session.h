@@ -23,6 +23,10 @@ struct session_options {
   // line input off, as a shell's line editor leaves it when it reads the next command. The
   // test then puts the user's modes back and calls foreground(), as a shell's `fg` does.
   bool background = false;
+  // Typed before the program starts, and its echo: the test waits for the echo, so the keys
+  // are in the terminal's input queue before the program sets its first mode.
+  const char *typed_ahead = nullptr;
+  const char *typed_ahead_echo = nullptr;
   // Changes the terminal's modes before the program starts; they are then initial_modes().
   void (*adjust_modes)(termios &) = nullptr;
 };

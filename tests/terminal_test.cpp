@@ -273,5 +273,46 @@ TEST(Terminal, DumbTerminalGetsNoEscapeSequence) {
   EXPECT_EQ(run.output().find('\x1b'), std::string::npos);
 }
 
+// Keys typed before the program has set its first mode are kept: the menu key, and words
+// typed straight after d, before the first prompt shows, answer the first prompts.
+struct ahead_case {
+  const char *name;
+  friend void PrintTo(const ahead_case &c, std::ostream *os) { *os << c.name; }
+  const char *typed;
+  const char *echo;
+  std::string then;     // what the program writes after the menu without another key
+  const char *more;     // keys sent after that, before the story
+  const char *not_told; // text the story must not hold, if any
+};
+
+class TypedAhead : public testing::TestWithParam<ahead_case> {};
+
+TEST_P(TypedAhead, IsNeverThrownAway) {
+  const ahead_case &c = GetParam();
+  session_options options;
+  options.typed_ahead = c.typed;
+  options.typed_ahead_echo = c.echo;
+  pty_session run(options);
+  ASSERT_TRUE(run.wait_for(clear + menu + c.then)) << run.unmatched();
+  run.send(c.more);
+  ASSERT_TRUE(wait_for_story(run));
+  if (c.not_told != nullptr) {
+    EXPECT_EQ(run.output().find(c.not_told), std::string::npos);
+  }
+  run.send(" ");
+  ASSERT_TRUE(run.wait_for(question));
+  run.send("n");
+  expect_clean_exit(run);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TypedAhead,
+    // The story of the empty table would begin ", ,!"; style C's does not.
+    testing::Values(ahead_case{"MenuKey", "c", "c", "", "", ", ,!"},
+                    // The first two prompts are answered at once; Ctrl-D ends the entry.
+                    ahead_case{"WordsRightAfterD", "dcat dog\r", "dcat dog\n",
+                               noun_prompt + noun_prompt + noun_prompt, "\x04", nullptr}),
+    case_name);
+
 } // namespace
 } // namespace twaddle::test

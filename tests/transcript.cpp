@@ -1,7 +1,11 @@
 #include "transcript.h"
 
+#include "reference_words.h"
+
 #include "story/random.h"
 #include "story/story.h"
+
+#include <algorithm>
 
 namespace twaddle::test {
 namespace {
@@ -34,7 +38,10 @@ std::string all_prompts() {
 
 word_table style(char letter) {
   word_table word{};
-  load_style(word, letter);
+  const word_list &listed = *reference_style(letter);
+  for (std::size_t slot = 0; slot < word.size(); ++slot) {
+    std::copy(listed[slot].begin(), listed[slot].end(), word[slot].content.begin());
+  }
   return word;
 }
 

@@ -31,7 +31,7 @@ inline constexpr auto case_name = [](const auto &info) { return std::string(info
 // earlier stories.
 std::string story(const word_table &word, std::uint16_t seed, int earlier_turns = 0);
 
-// A table loaded with a built-in style.
+// A table holding a built-in style's words, from the tests' own copy of them.
 word_table style(char letter);
 
 } // namespace twaddle::test

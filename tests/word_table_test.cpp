@@ -1,7 +1,9 @@
+#include "reference_words.h"
 #include "vocabulary/word_table.h"
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace twaddle {
@@ -9,6 +11,7 @@ namespace {
 
 struct style_case {
   char letter;
+  friend void PrintTo(const style_case &c, std::ostream *os) { *os << c.letter; }
   // Slots 0 (first noun), 6, 13, 20 and 27 (last of each category).
   std::array<const char *, 5> spot;
 };
@@ -24,6 +27,10 @@ TEST_P(LoadStyle, OverwritesEverySlot) {
   const std::array<int, 5> slots{0, 6, 13, 20, 27};
   for (std::size_t i = 0; i < slots.size(); ++i) {
     EXPECT_EQ(word[static_cast<std::size_t>(slots[i])].text(), GetParam().spot[i]);
+  }
+  const test::word_list &listed = *test::reference_style(GetParam().letter);
+  for (std::size_t slot = 0; slot < word.size(); ++slot) {
+    EXPECT_EQ(word[slot].text(), listed[slot]) << "slot " << slot;
   }
   for (const auto &slot : word) {
     const std::string_view w = slot.text();
