@@ -394,5 +394,39 @@ TEST(JobControl, KeysTypedAfterTheLastWordAreKept) {
   EXPECT_TRUE(same_modes(run.modes(), run.initial_modes()));
 }
 
+// A terminal that hangs up while the program is stopped: continued, it reads 0 bytes (not EIO
+// as during a read), which ends the run like the end of input. Standard output is a pipe, so
+// that no failed write ends the run instead.
+struct hang_up_case {
+  const char *name;
+  friend void PrintTo(const hang_up_case &c, std::ostream *os) { *os << c.name; }
+  bool ignore_sighup;
+  int status; // as the job-control parent reports it: the exit status, or 128 + the signal
+};
+
+class HangUpWhileStopped : public testing::TestWithParam<hang_up_case> {};
+
+TEST_P(HangUpWhileStopped, EndsTheRun) {
+  session_options options;
+  options.job_control = true;
+  options.stdout_pipe = true;
+  options.ignore_sighup = GetParam().ignore_sighup;
+  pty_session run(options);
+  ASSERT_TRUE(run.wait_for_piped(menu));
+  run.send("\x1a");
+  ASSERT_TRUE(run.wait_stopped(true));
+  ASSERT_TRUE(run.wait_terminal_with_parent());
+  run.hang_up();
+  const auto status = run.wait_exit();
+  ASSERT_TRUE(status) << "still running after the hang-up";
+  ASSERT_TRUE(WIFEXITED(*status));
+  EXPECT_EQ(WEXITSTATUS(*status), GetParam().status);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HangUpWhileStopped,
+                         testing::Values(hang_up_case{"SighupIgnored", true, 0},
+                                         hang_up_case{"SighupEnds", false, 128 + SIGHUP}),
+                         case_name);
+
 } // namespace
 } // namespace twaddle::test

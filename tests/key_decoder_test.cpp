@@ -125,5 +125,85 @@ INSTANTIATE_TEST_SUITE_P(
         key_case{"NulAndHighBytes", {0, 255, 128}, {0, 255, 128}, 1, 2}),
     test::case_name);
 
+// Bytes that arrive some milliseconds apart, on a clock of the test's own: a wait for a byte
+// that comes later than the wait allows uses up the wait and times out.
+class timed_keys final : public raw_key_source {
+public:
+  struct arrival {
+    unsigned char byte;
+    int after_ms; // after the byte before it
+  };
+  explicit timed_keys(std::vector<arrival> bytes) : bytes_(std::move(bytes)) {
+    if (!bytes_.empty()) {
+      due_ = bytes_.front().after_ms;
+    }
+  }
+  read_status read_byte(unsigned char &byte, int timeout_ms) override {
+    if (at_ == bytes_.size()) {
+      return read_status::ended;
+    }
+    if (timeout_ms >= 0 && due_ > timeout_ms) {
+      due_ -= timeout_ms;
+      waited_ms_ += timeout_ms;
+      return read_status::timed_out;
+    }
+    waited_ms_ += due_;
+    byte = bytes_[at_++].byte;
+    due_ = at_ < bytes_.size() ? bytes_[at_].after_ms : 0;
+    return read_status::got_byte;
+  }
+  // The time spent in waits that timed out, and in waits for bytes that came.
+  int waited_ms() const { return waited_ms_; }
+
+private:
+  std::vector<arrival> bytes_;
+  std::size_t at_ = 0;
+  int due_ = 0;
+  int waited_ms_ = 0;
+};
+
+struct slow_case {
+  const char *name;
+  friend void PrintTo(const slow_case &c, std::ostream *os) { *os << c.name; }
+  std::vector<timed_keys::arrival> sent;
+  std::vector<int> codes;
+};
+
+class SlowLink : public testing::TestWithParam<slow_case> {};
+
+TEST_P(SlowLink, KeyPressesByTheirTiming) {
+  timed_keys source(GetParam().sent);
+  key_decoder keys(source);
+  std::vector<int> got;
+  while (const auto code = keys.next()) {
+    got.push_back(*code);
+  }
+  EXPECT_EQ(got, GetParam().codes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Timing, SlowLink,
+    testing::Values(
+        // A key press whose bytes come 10 ms apart, as over a slow link, is still one key.
+        slow_case{"CursorKeyTenMsApart", {{27, 0}, {'[', 10}, {'A', 10}}, {0, 72}},
+        slow_case{"F5TenMsApart", {{27, 0}, {'[', 10}, {'1', 10}, {'5', 10}, {'~', 10}}, {0, 63}},
+        slow_case{"TwoByteCharacterTenMsApart", {{0xC3, 0}, {0xA9, 10}}, {0xC3, 0xA9}},
+        // Escape, then [ and A typed by hand a tenth of a second later: three keys.
+        slow_case{"EscapeThenBracketByHand", {{27, 0}, {'[', 100}, {'A', 10}}, {27, '[', 'A'}},
+        slow_case{
+            "EscapeBracketThenLetterByHand", {{27, 0}, {'[', 10}, {'A', 100}}, {27, '[', 'A'}}),
+    test::case_name);
+
+// Escape alone is answered once the wait for the rest of a key press is over: not at once,
+// and not a noticeable time later.
+TEST(SlowLink, EscapeAloneIsAnsweredAfterTheWait) {
+  timed_keys source({{27, 0}, {'x', 5000}});
+  key_decoder keys(source);
+  ASSERT_EQ(keys.next(), 27);
+  EXPECT_GE(source.waited_ms(), 30);
+  EXPECT_LE(source.waited_ms(), 100);
+  EXPECT_EQ(keys.next(), 'x');
+}
+
 } // namespace
 } // namespace twaddle

@@ -71,6 +71,7 @@ pty_session::pty_session(session_options options) {
   }
   pid_ = fork();
   if (pid_ == 0) {
+    close(master_); // only the test holds the controlling side, so that it can hang up
     setsid();
     ioctl(slave_, TIOCSCTTY, 0);
     for (int sig = 1; sig < NSIG; ++sig) {
@@ -88,11 +89,12 @@ pty_session::pty_session(session_options options) {
       sigemptyset(&held);
       sigaddset(&held, SIGUSR1);
       sigaddset(&held, SIGCHLD);
+      sigaddset(&held, SIGHUP);
       sigprocmask(SIG_BLOCK, &held, nullptr);
       program = fork();
       if (program > 0) {
         // A shell in miniature: the program's group gets the terminal; when the program
-        // stops, the terminal comes back here; SIGUSR1 asks for `fg`.
+        // stops, the terminal comes back here; SIGUSR1 asks for `fg`; a hang-up is passed on.
         setpgid(program, program);
         if (!options.background) {
           tcsetpgrp(slave_, program);
@@ -103,10 +105,17 @@ pty_session::pty_session(session_options options) {
         sigemptyset(&events);
         sigaddset(&events, SIGUSR1);
         sigaddset(&events, SIGCHLD);
+        sigaddset(&events, SIGHUP);
         int status = 0;
         for (bool running = true; running;) {
           int sig = 0;
           sigwait(&events, &sig);
+          if (sig == SIGHUP) {
+            // The terminal hung up: as a shell does, pass it on to the job and wake it.
+            kill(program, SIGHUP);
+            kill(program, SIGCONT);
+            continue;
+          }
           if (sig == SIGUSR1) {
             tcsetpgrp(slave_, program);
             kill(program, SIGCONT);
@@ -283,7 +292,9 @@ std::optional<int> pty_session::wait_exit(int timeout_ms) {
     if (now_ms() >= deadline) {
       break;
     }
-    pump(10); // keep the terminal's output flowing
+    if (!pump(10)) { // keep the terminal's output flowing
+      usleep(2000);
+    }
   }
   return status_;
 }

@@ -5,6 +5,7 @@
 
 #include <ostream>
 
+#include <chrono>
 #include <ctime>
 #include <sys/wait.h>
 
@@ -183,8 +184,11 @@ TEST(Terminal, F9AtTheQuestionTellsAStyleCStory) {
 TEST(Terminal, EscapeAloneIsOneKey) {
   pty_session run;
   ASSERT_TRUE(run.wait_for(menu));
+  const auto sent = std::chrono::steady_clock::now();
   run.send("\x1b");
   ASSERT_TRUE(wait_for_story(run));
+  // Answered once the short wait for the rest of a key press is over, not a second later.
+  EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::milliseconds(500));
   EXPECT_EQ(run.read_for(300), "") << "Escape must not also end the story";
   run.send("\x1b");
   ASSERT_TRUE(run.wait_for(question));
