@@ -9,7 +9,8 @@
 namespace twaddle {
 
 bool print(std::string_view text) {
-  output_buffer out(STDOUT_FILENO, true);
+  fd_sink stdout_sink(STDOUT_FILENO);
+  output_buffer out(stdout_sink, true);
   out.write(text);
   if (out.error() != 0) {
     complain("write error", out.error());
@@ -23,7 +24,8 @@ void complain(std::string_view message) {
   line += message;
   line += '\n';
   // If standard error cannot be written either, there is no one left to tell.
-  output_buffer err(STDERR_FILENO, true);
+  fd_sink stderr_sink(STDERR_FILENO);
+  output_buffer err(stderr_sink, true);
   err.write(line);
 }
 

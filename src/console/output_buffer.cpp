@@ -7,6 +7,16 @@
 
 namespace twaddle {
 
+ssize_t fd_sink::write_some(const char *bytes, std::size_t size) {
+  return ::write(fd_, bytes, size);
+}
+
+void fd_sink::wait_writable() {
+  pollfd p{fd_, POLLOUT, 0};
+  while (poll(&p, 1, -1) == -1 && errno == EINTR) {
+  }
+}
+
 void output_buffer::write(std::string_view text) {
   if (error_ != 0) {
     return;
@@ -36,15 +46,13 @@ void output_buffer::flush() {
 // pipe ends the program by that signal before the error is seen.
 void output_buffer::send(std::string_view bytes) {
   while (!bytes.empty() && error_ == 0) {
-    const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+    const ssize_t n = sink_.write_some(bytes.data(), bytes.size());
     if (n > 0) {
       bytes.remove_prefix(static_cast<std::size_t>(n));
     } else if (n < 0 && errno == EINTR) {
       continue;
     } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      pollfd p{fd_, POLLOUT, 0};
-      while (poll(&p, 1, -1) == -1 && errno == EINTR) {
-      }
+      sink_.wait_writable();
     } else {
       error_ = n < 0 ? errno : EIO;
     }

@@ -1,17 +1,38 @@
-// Text on its way to a file descriptor: sent at once to a terminal, in 512-byte writes elsewhere.
+// Text on its way out: sent at once to a terminal, in 512-byte writes elsewhere.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <string_view>
+#include <sys/types.h>
 
 namespace twaddle {
+
+// Where written bytes go: a file descriptor, or a test's stand-in for one.
+class byte_sink {
+public:
+  virtual ~byte_sink() = default;
+  // As write(2): how many bytes were taken, or -1 with errno set.
+  virtual ssize_t write_some(const char *bytes, std::size_t size) = 0;
+  // Waits until a write can take bytes again, after EAGAIN.
+  virtual void wait_writable() = 0;
+};
+
+class fd_sink final : public byte_sink {
+public:
+  explicit fd_sink(int fd) : fd_(fd) {}
+  ssize_t write_some(const char *bytes, std::size_t size) override;
+  void wait_writable() override;
+
+private:
+  int fd_;
+};
 
 class output_buffer {
 public:
   static constexpr std::size_t capacity = 512;
 
-  output_buffer(int fd, bool immediate) : fd_(fd), immediate_(immediate) {}
+  output_buffer(byte_sink &sink, bool immediate) : sink_(sink), immediate_(immediate) {}
   ~output_buffer() { flush(); }
   output_buffer(const output_buffer &) = delete;
   output_buffer &operator=(const output_buffer &) = delete;
@@ -26,7 +47,7 @@ public:
 private:
   void send(std::string_view bytes);
 
-  int fd_;
+  byte_sink &sink_;
   bool immediate_;
   int error_ = 0;
   std::array<char, capacity> data_{};

@@ -39,7 +39,7 @@ std::size_t system_console::line_source::read_some(std::span<char> into) {
 system_console::system_console()
     : lines_(*this), input_(terminal_.active() ? static_cast<byte_source &>(lines_) : stdin_),
       keys_(terminal_), screen_(isatty(STDOUT_FILENO) != 0),
-      clearable_(screen_ && !is_dumb_terminal()), out_(STDOUT_FILENO, screen_) {}
+      clearable_(screen_ && !is_dumb_terminal()), out_(stdout_, screen_) {}
 
 void system_console::clrscr() {
   if (clearable_) {

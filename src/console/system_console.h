@@ -7,6 +7,8 @@
 #include "output_buffer.h"
 #include "terminal.h"
 
+#include <unistd.h>
+
 namespace twaddle {
 
 // Standard input read as it comes, for a pipe or a file.
@@ -58,6 +60,7 @@ private:
   key_decoder keys_;
   bool screen_;    // standard output is a terminal
   bool clearable_; // ... and one that the clearing sequence is meant for
+  fd_sink stdout_{STDOUT_FILENO};
   output_buffer out_;
 };
 

@@ -17,22 +17,22 @@ constexpr std::array<std::string_view, 4> prompts{
 bool is_continuation(char c) {
   return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
-bool is_lead(char c) {
-  return static_cast<unsigned char>(c) >= 0xC0;
+
+// The length of the UTF-8 character a lead byte starts; 0 for a byte that starts none.
+std::size_t character_length(char c) {
+  const auto b = static_cast<unsigned char>(c);
+  return b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
 }
 
-// Where to cut a word of more than 14 bytes. A UTF-8 character is at most four bytes, so its
-// lead byte lies at most three bytes before the first byte cut off. Bytes that are not UTF-8
-// are cut at 14, like any other.
+// Where to cut a word of more than 14 bytes: at 14, unless that splits a UTF-8 character, whose
+// lead byte then lies at most three bytes before the first byte cut off and is cut off with
+// it. Bytes that are not UTF-8 (stray continuation bytes, a lead byte whose character ended
+// before the cut) are cut at 14, like any other.
 std::size_t cut_point(std::span<const char> read) {
-  std::size_t cut = oy::max_length;
-  if (!is_continuation(read[cut])) {
-    return cut;
-  }
-  for (std::size_t back = 1; back <= 3; ++back) {
-    const char c = read[cut - back];
-    if (!is_continuation(c)) {
-      return is_lead(c) ? cut - back : cut;
+  const std::size_t cut = oy::max_length;
+  for (std::size_t back = 1; back <= 3 && is_continuation(read[cut - back + 1]); ++back) {
+    if (!is_continuation(read[cut - back])) {
+      return character_length(read[cut - back]) > back ? cut - back : cut;
     }
   }
   return cut;
