@@ -1,4 +1,5 @@
 #include "console/key_decoder.h"
+#include "timed_keys.h"
 #include "transcript.h"
 
 #include <gtest/gtest.h>
@@ -125,54 +126,17 @@ INSTANTIATE_TEST_SUITE_P(
         key_case{"NulAndHighBytes", {0, 255, 128}, {0, 255, 128}, 1, 2}),
     test::case_name);
 
-// Bytes that arrive some milliseconds apart, on a clock of the test's own: a wait for a byte
-// that comes later than the wait allows uses up the wait and times out.
-class timed_keys final : public raw_key_source {
-public:
-  struct arrival {
-    unsigned char byte;
-    int after_ms; // after the byte before it
-  };
-  explicit timed_keys(std::vector<arrival> bytes) : bytes_(std::move(bytes)) {
-    if (!bytes_.empty()) {
-      due_ = bytes_.front().after_ms;
-    }
-  }
-  read_status read_byte(unsigned char &byte, int timeout_ms) override {
-    if (at_ == bytes_.size()) {
-      return read_status::ended;
-    }
-    if (timeout_ms >= 0 && due_ > timeout_ms) {
-      due_ -= timeout_ms;
-      waited_ms_ += timeout_ms;
-      return read_status::timed_out;
-    }
-    waited_ms_ += due_;
-    byte = bytes_[at_++].byte;
-    due_ = at_ < bytes_.size() ? bytes_[at_].after_ms : 0;
-    return read_status::got_byte;
-  }
-  // The time spent in waits that timed out, and in waits for bytes that came.
-  int waited_ms() const { return waited_ms_; }
-
-private:
-  std::vector<arrival> bytes_;
-  std::size_t at_ = 0;
-  int due_ = 0;
-  int waited_ms_ = 0;
-};
-
 struct slow_case {
   const char *name;
   friend void PrintTo(const slow_case &c, std::ostream *os) { *os << c.name; }
-  std::vector<timed_keys::arrival> sent;
+  std::vector<test::arrival> sent;
   std::vector<int> codes;
 };
 
 class SlowLink : public testing::TestWithParam<slow_case> {};
 
 TEST_P(SlowLink, KeyPressesByTheirTiming) {
-  timed_keys source(GetParam().sent);
+  test::timed_keys source(GetParam().sent);
   key_decoder keys(source);
   std::vector<int> got;
   while (const auto code = keys.next()) {
@@ -197,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Escape alone is answered once the wait for the rest of a key press is over: not at once,
 // and not a noticeable time later.
 TEST(SlowLink, EscapeAloneIsAnsweredAfterTheWait) {
-  timed_keys source({{27, 0}, {'x', 5000}});
+  test::timed_keys source({{27, 0}, {'x', 5000}});
   key_decoder keys(source);
   ASSERT_EQ(keys.next(), 27);
   EXPECT_GE(source.waited_ms(), 30);
