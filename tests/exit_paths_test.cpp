@@ -139,10 +139,7 @@ TEST(Signals, IgnoredAtStartStaysIgnored) {
   kill(run.pid(), SIGHUP);
   EXPECT_FALSE(run.wait_exit(300)) << "SIGHUP was ignored at start";
   run.send("c n");
-  const auto status = run.wait_exit();
-  ASSERT_TRUE(status);
-  EXPECT_TRUE(WIFEXITED(*status));
-  EXPECT_TRUE(same_modes(run.modes(), run.initial_modes()));
+  expect_clean_exit(run);
 }
 
 TEST(Signals, CtrlZIsNeverAMenuKey) {
@@ -214,11 +211,7 @@ TEST_P(StopAndContinue, UserModesWhileStoppedTheModeInForceAfter) {
   run.send(" ");
   ASSERT_TRUE(run.wait_for(question));
   run.send("n");
-  const auto status = run.wait_exit();
-  ASSERT_TRUE(status);
-  EXPECT_TRUE(WIFEXITED(*status));
-  EXPECT_EQ(WEXITSTATUS(*status), 0);
-  EXPECT_TRUE(same_modes(run.modes(), run.initial_modes()));
+  expect_clean_exit(run);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -272,10 +265,7 @@ TEST(JobControl, BackgroundStartTakesTheModesOfTheForeground) {
   ASSERT_TRUE(run.wait_for(adverb_prompt));
   ASSERT_TRUE(run.wait_for("ly!"));
   run.send(" n");
-  const auto status = run.wait_exit();
-  ASSERT_TRUE(status);
-  EXPECT_TRUE(WIFEXITED(*status));
-  EXPECT_TRUE(same_modes(run.modes(), run.initial_modes())) << "the user's modes at the end";
+  expect_clean_exit(run);
 }
 
 // What the user sets with stty while the program is stopped is theirs from then on: in force
@@ -303,10 +293,7 @@ TEST(JobControl, ModesChangedWhileStoppedAreKept) {
   ASSERT_TRUE(run.wait_for(adverb_prompt));
   ASSERT_TRUE(run.wait_for("ly!"));
   run.send(" n");
-  const auto status = run.wait_exit();
-  ASSERT_TRUE(status);
-  EXPECT_TRUE(WIFEXITED(*status));
-  EXPECT_TRUE(same_modes(run.modes(), changed)) << "the changed modes at the end";
+  expect_clean_exit(run, changed);
 }
 
 void suspend_on_ctrl_y(termios &t) {
@@ -350,11 +337,7 @@ TEST_P(SuspendKey, IsTheUsersOwn) {
   run.send("c");
   ASSERT_TRUE(run.wait_for("ly!"));
   run.send(" n");
-  const auto status = run.wait_exit();
-  ASSERT_TRUE(status);
-  EXPECT_TRUE(WIFEXITED(*status));
-  EXPECT_EQ(WEXITSTATUS(*status), 0);
-  EXPECT_TRUE(same_modes(run.modes(), run.initial_modes()));
+  expect_clean_exit(run);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SuspendKey,
@@ -387,11 +370,7 @@ TEST(JobControl, KeysTypedAfterTheLastWordAreKept) {
   ASSERT_TRUE(run.wait_for(adverb_prompt));
   ASSERT_TRUE(run.wait_for("ly!"));
   ASSERT_TRUE(run.wait_for(question));
-  const auto status = run.wait_exit();
-  ASSERT_TRUE(status) << "the story key and the answer were lost";
-  EXPECT_TRUE(WIFEXITED(*status));
-  EXPECT_EQ(WEXITSTATUS(*status), 0);
-  EXPECT_TRUE(same_modes(run.modes(), run.initial_modes()));
+  expect_clean_exit(run);
 }
 
 // A terminal that hangs up while the program is stopped: continued, it reads 0 bytes (not EIO

@@ -1,5 +1,7 @@
 #include "pty_session.h"
 
+#include <gtest/gtest.h>
+
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -364,6 +366,18 @@ bool same_modes(const termios &a, const termios &b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
          a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 &&
          cfgetispeed(&a) == cfgetispeed(&b) && cfgetospeed(&a) == cfgetospeed(&b);
+}
+
+void expect_clean_exit(pty_session &run, const termios &modes) {
+  const auto status = run.wait_exit();
+  ASSERT_TRUE(status) << "still running";
+  EXPECT_TRUE(WIFEXITED(*status));
+  EXPECT_EQ(WEXITSTATUS(*status), 0);
+  EXPECT_TRUE(same_modes(run.modes(), modes));
+}
+
+void expect_clean_exit(pty_session &run) {
+  expect_clean_exit(run, run.initial_modes());
 }
 
 } // namespace twaddle::test

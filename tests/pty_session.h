@@ -96,4 +96,9 @@ private:
 // Two sets of terminal modes are the same in every field the program could change.
 bool same_modes(const termios &a, const termios &b);
 
+// Waits for the run to end by itself with status 0, and the terminal's modes to be `modes`
+// (by default those before the run); a test failure otherwise.
+void expect_clean_exit(pty_session &run, const termios &modes);
+void expect_clean_exit(pty_session &run);
+
 } // namespace twaddle::test

@@ -28,14 +28,6 @@ bool wait_for_story(pty_session &run) {
   return run.wait_for("  So, ") && run.wait_for("ly!");
 }
 
-void expect_clean_exit(pty_session &run) {
-  const auto status = run.wait_exit();
-  ASSERT_TRUE(status) << "still running";
-  EXPECT_TRUE(WIFEXITED(*status));
-  EXPECT_EQ(WEXITSTATUS(*status), 0);
-  EXPECT_TRUE(same_modes(run.modes(), run.initial_modes()));
-}
-
 TEST(Terminal, ClearsAndShowsTheBoxBeforeAnyKey) {
   pty_session run;
   ASSERT_TRUE(run.wait_for(menu));
