@@ -24,7 +24,7 @@ constexpr std::array<std::string_view, 8> sentences{
 
 constexpr std::size_t max_gaps = 7;
 
-category category_named(std::string_view name) {
+constexpr category category_named(std::string_view name) {
   if (name == "NOUN") {
     return category::noun;
   }
@@ -58,6 +58,15 @@ constexpr pieces cut(std::string_view sentence) {
   return p;
 }
 
+// Cut once, when the program is built.
+constexpr std::array<pieces, sentences.size()> cut_sentences = [] {
+  std::array<pieces, sentences.size()> all{};
+  for (std::size_t i = 0; i < sentences.size(); ++i) {
+    all[i] = cut(sentences[i]);
+  }
+  return all;
+}();
+
 void write_sentence(const pieces &p, const word_table &word, output &out) {
   // All of a sentence's draws come first, from its last gap back to its first.
   std::array<int, max_gaps> slot{};
@@ -77,8 +86,8 @@ void write_sentence(const pieces &p, const word_table &word, output &out) {
 } // namespace
 
 void tell_story(const word_table &word, output &out) {
-  for (const std::string_view sentence : sentences) {
-    write_sentence(cut(sentence), word, out);
+  for (const pieces &sentence : cut_sentences) {
+    write_sentence(sentence, word, out);
   }
 }
 
