@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <poll.h>
 #include <unistd.h>
 
@@ -23,6 +24,12 @@ void output_buffer::write(std::string_view text) {
   }
   if (immediate_) {
     send(text);
+    return;
+  }
+  if (text.size() < capacity - used_) {
+    // Most texts are a word or a few: they fit, and the buffer is not full yet.
+    std::memcpy(data_.data() + used_, text.data(), text.size());
+    used_ += text.size();
     return;
   }
   while (!text.empty()) {
