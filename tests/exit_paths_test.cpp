@@ -228,10 +228,8 @@ TEST(StopAndContinue, TerminatedWhileStopped) {
   options.job_control = true;
   pty_session run(options);
   ASSERT_TRUE(run.wait_for(menu));
-  run.send("\x1a");
-  ASSERT_TRUE(run.wait_stopped(true));
   // Only once the parent holds the terminal is the program continued in the background.
-  ASSERT_TRUE(run.wait_terminal_with_parent());
+  ASSERT_TRUE(run.stop_by_key());
   kill(run.pid(), SIGTERM);
   kill(run.pid(), SIGCONT);
   const auto status = run.wait_exit(2000);
@@ -275,9 +273,7 @@ TEST(JobControl, ModesChangedWhileStoppedAreKept) {
   options.job_control = true;
   pty_session run(options);
   ASSERT_TRUE(run.wait_for(menu));
-  run.send("\x1a");
-  ASSERT_TRUE(run.wait_stopped(true));
-  ASSERT_TRUE(run.wait_terminal_with_parent());
+  ASSERT_TRUE(run.stop_by_key());
   termios changed = run.initial_modes();
   changed.c_cc[VERASE] = 0x08; // stty erase ^H
   changed.c_cc[VKILL] = 0x0b;  // stty kill ^K
@@ -356,9 +352,7 @@ TEST(JobControl, KeysTypedAfterTheLastWordAreKept) {
   run.send("d");
   ASSERT_TRUE(run.wait_for(noun_prompt));
   ASSERT_TRUE(run.wait_modes(run.initial_modes()));
-  run.send("\x1a");
-  ASSERT_TRUE(run.wait_stopped(true));
-  ASSERT_TRUE(run.wait_terminal_with_parent());
+  ASSERT_TRUE(run.stop_by_key());
   std::string words;
   for (char w = 'a'; w < 'a' + 28; ++w) {
     words += w;
@@ -392,9 +386,7 @@ TEST_P(HangUpWhileStopped, EndsTheRun) {
   options.ignore_sighup = GetParam().ignore_sighup;
   pty_session run(options);
   ASSERT_TRUE(run.wait_for_piped(menu));
-  run.send("\x1a");
-  ASSERT_TRUE(run.wait_stopped(true));
-  ASSERT_TRUE(run.wait_terminal_with_parent());
+  ASSERT_TRUE(run.stop_by_key());
   run.hang_up();
   const auto status = run.wait_exit();
   ASSERT_TRUE(status) << "still running after the hang-up";

@@ -353,6 +353,11 @@ bool pty_session::wait_modes(const termios &want, int timeout_ms) const {
   return true;
 }
 
+bool pty_session::stop_by_key() {
+  send("\x1a");
+  return wait_stopped(true) && wait_terminal_with_parent();
+}
+
 void pty_session::set_modes(const termios &modes) {
   tcsetattr(slave_, TCSANOW, &modes);
 }

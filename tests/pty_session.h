@@ -69,6 +69,9 @@ public:
   void foreground();
   // Waits until the job-control parent holds the terminal, as a shell does once a job stops.
   bool wait_terminal_with_parent(int timeout_ms = 5000) const;
+  // As the user's Ctrl-Z under job control: sends it, and waits until the program is stopped
+  // and the parent holds the terminal.
+  bool stop_by_key();
   // Waits until the terminal's modes are `want` (the program switches modes just after it
   // writes a prompt).
   bool wait_modes(const termios &want, int timeout_ms = 5000) const;
