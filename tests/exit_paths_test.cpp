@@ -399,5 +399,26 @@ INSTANTIATE_TEST_SUITE_P(Table, HangUpWhileStopped,
                                          hang_up_case{"SighupEnds", false, 128 + SIGHUP}),
                          case_name);
 
+// A terminal that hangs up while the program is busy writing to it: the write fails with EIO,
+// which ends the run as a hang-up does, with status 0 and no complaint. The test reads
+// nothing, so the terminal's output fills up and the program blocks in a write first.
+TEST(HangUp, WhileWritingEndsTheRunQuietly) {
+  session_options options;
+  options.ignore_sighup = true; // else SIGHUP would end it first
+  pty_session run(options);
+  ASSERT_TRUE(run.wait_for(menu));
+  std::string turns;
+  for (int i = 0; i < 300; ++i) {
+    turns += "c y";
+  }
+  run.send(turns);
+  ASSERT_TRUE(run.wait_blocked_in_write());
+  run.hang_up();
+  const auto status = run.wait_exit();
+  ASSERT_TRUE(status) << "still running after the hang-up";
+  ASSERT_TRUE(WIFEXITED(*status));
+  EXPECT_EQ(WEXITSTATUS(*status), 0);
+}
+
 } // namespace
 } // namespace twaddle::test

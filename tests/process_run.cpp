@@ -1,5 +1,7 @@
 #include "process_run.h"
 
+#include "proc_state.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -34,20 +36,6 @@ int file_with(const std::string &text) {
   (void)!write(fd, text.data(), text.size());
   lseek(fd, 0, SEEK_SET);
   return fd;
-}
-
-// Whether the process is blocked in poll(2), as a reader of an empty non-blocking pipe must be.
-bool waits_in_poll(pid_t pid) {
-  char path[64];
-  std::snprintf(path, sizeof path, "/proc/%d/syscall", static_cast<int>(pid));
-  std::FILE *f = std::fopen(path, "r");
-  if (f == nullptr) {
-    return false;
-  }
-  long number = -1;
-  const int got = std::fscanf(f, "%ld", &number);
-  std::fclose(f);
-  return got == 1 && (number == SYS_poll || number == SYS_ppoll);
 }
 
 } // namespace
@@ -141,7 +129,7 @@ process_result run_program(const process_options &o) {
   if (in_pipe[1] >= 0) {
     if (o.in == input_kind::non_blocking_pipe) {
       // Nothing is there yet: the program must wait for it, not take it for the end.
-      while (!waits_in_poll(pid) && !reaped) {
+      while (!blocked_in(pid, {SYS_poll, SYS_ppoll}) && !reaped) {
         reaped = waitpid(pid, &r.status, WNOHANG) == pid;
         usleep(1000);
       }

@@ -1,5 +1,7 @@
 #include "pty_session.h"
 
+#include "proc_state.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -12,6 +14,7 @@
 #include <pty.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -322,6 +325,17 @@ bool pty_session::wait_stopped(bool want, int timeout_ms) const {
       return false;
     }
     usleep(5000);
+  }
+  return true;
+}
+
+bool pty_session::wait_blocked_in_write(int timeout_ms) const {
+  const long long deadline = now_ms() + timeout_ms;
+  while (!blocked_in(program_, {SYS_write})) {
+    if (now_ms() >= deadline) {
+      return false;
+    }
+    usleep(2000);
   }
   return true;
 }

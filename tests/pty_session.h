@@ -77,6 +77,8 @@ public:
   bool wait_modes(const termios &want, int timeout_ms = 5000) const;
   // Sets the terminal's modes from outside the program, as stty run by the user would.
   void set_modes(const termios &modes);
+  // Waits until the program is blocked writing, as when the terminal takes no more output.
+  bool wait_blocked_in_write(int timeout_ms = 5000) const;
   // Closes the terminal's controlling side: the program's terminal hangs up.
   void hang_up();
 
