@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <ctime>
 #include <sys/wait.h>
 #include <termios.h>
 
@@ -162,6 +163,7 @@ struct stop_case {
   // Shown by the test runner under the case's own name.
   friend void PrintTo(const stop_case &c, std::ostream *os) { *os << c.name; }
   stop_by how;
+  const char *shim = nullptr; // see tcsetattr_shim.cpp
 };
 
 class StopAndContinue : public testing::TestWithParam<stop_case> {};
@@ -170,6 +172,7 @@ TEST_P(StopAndContinue, UserModesWhileStoppedTheModeInForceAfter) {
   const stop_case &c = GetParam();
   session_options options;
   options.job_control = true;
+  options.shim = c.shim;
   pty_session run(options);
   ASSERT_TRUE(run.wait_for(menu));
   const termios key_mode = run.modes();
@@ -218,11 +221,15 @@ INSTANTIATE_TEST_SUITE_P(
     Table, StopAndContinue,
     testing::Values(stop_case{"CtrlZAtKeyRead", stop_by::ctrl_z_at_key_read},
                     stop_case{"SigtstpAtKeyRead", stop_by::sigtstp_at_key_read},
-                    stop_case{"CtrlZInWordRead", stop_by::ctrl_z_in_word_read}),
+                    // Line input is switched on slowly: a Ctrl-Z sent as soon as the prompt
+                    // shows would be a plain byte of the word if the prompt came first.
+                    stop_case{"CtrlZInWordRead", stop_by::ctrl_z_in_word_read, "line-late"}),
     case_name);
 
-// As `kill %1` in a shell: SIGTERM, then SIGCONT, to a program stopped in the background. It
-// must die of the SIGTERM, not stop again for want of the terminal.
+// As `kill %1` in a shell: SIGTERM, then SIGCONT, to a program stopped in the background,
+// while another program (an editor, say) has the terminal in modes of its own. The program
+// must die of the SIGTERM, not stop again for want of the terminal, and must leave the
+// editor's modes alone: the user's were put back when it stopped.
 TEST(StopAndContinue, TerminatedWhileStopped) {
   session_options options;
   options.job_control = true;
@@ -230,13 +237,60 @@ TEST(StopAndContinue, TerminatedWhileStopped) {
   ASSERT_TRUE(run.wait_for(menu));
   // Only once the parent holds the terminal is the program continued in the background.
   ASSERT_TRUE(run.stop_by_key());
+  termios editor = run.initial_modes();
+  editor.c_lflag &= ~(ECHO | ICANON);
+  editor.c_cc[VMIN] = 1;
+  run.set_modes(editor);
   kill(run.pid(), SIGTERM);
   kill(run.pid(), SIGCONT);
-  const auto status = run.wait_exit(2000);
+  const auto status = run.wait_exit(5000);
   ASSERT_TRUE(status) << "stopped again, the SIGTERM still pending";
   EXPECT_TRUE(WIFEXITED(*status));
   EXPECT_EQ(WEXITSTATUS(*status), 128 + SIGTERM); // as the parent reports a death by signal
-  EXPECT_TRUE(same_modes(run.modes(), run.initial_modes()));
+  EXPECT_TRUE(same_modes(run.modes(), editor)) << "the foreground program's modes overwritten";
+}
+
+// A Ctrl-Z just as the run ends, once the user's modes are back (so the terminal sends
+// SIGTSTP) but before the program has let go of key mode: after `fg` the run must still end
+// in the user's modes. The shim holds the program in that moment.
+TEST(StopAndContinue, SuspendedWhileTheModesGoBack) {
+  session_options options;
+  options.job_control = true;
+  options.shim = "line-slow";
+  pty_session run(options);
+  ASSERT_TRUE(run.wait_for(menu));
+  run.send("c");
+  ASSERT_TRUE(run.wait_for("ly!"));
+  run.send(" ");
+  ASSERT_TRUE(run.wait_for(question));
+  run.send("n");
+  ASSERT_TRUE(run.wait_modes(run.initial_modes()));
+  run.send("\x1a");
+  ASSERT_TRUE(run.wait_stopped(true));
+  ASSERT_TRUE(run.wait_terminal_with_parent());
+  run.foreground();
+  expect_clean_exit(run);
+}
+
+// The suspend key stops the whole job, as the terminal itself does: with `twaddle | tee`, tee
+// stops too, and the shell sees a stopped job; `fg` continues both.
+TEST(JobControl, SuspendKeyStopsTheWholePipeline) {
+  session_options options;
+  options.job_control = true;
+  options.stdout_pipe = true;
+  options.pipeline = true;
+  pty_session run(options);
+  ASSERT_TRUE(run.wait_for_piped(menu));
+  ASSERT_GT(run.peer(), 0);
+  ASSERT_TRUE(run.stop_by_key());
+  EXPECT_TRUE(wait_process_stopped(run.peer(), true)) << "the other process of the job";
+  run.foreground();
+  ASSERT_TRUE(run.wait_stopped(false));
+  EXPECT_TRUE(wait_process_stopped(run.peer(), false));
+  run.send("c");
+  ASSERT_TRUE(run.wait_for_piped("ly!"));
+  run.send(" n");
+  expect_clean_exit(run);
 }
 
 // Started in the background while the shell's line editor has echo and line input off: the
@@ -265,6 +319,64 @@ TEST(JobControl, BackgroundStartTakesTheModesOfTheForeground) {
   run.send(" n");
   expect_clean_exit(run);
 }
+
+// Text typed during a custom entry can be corrected whenever it is typed: the second word
+// and its Enter arrive in one burst with the first, and the two Backspaces after it rub it
+// out, so the second word is "ab". Between two word reads the terminal stays in line input.
+TEST(WordEntry, TextTypedBetweenTwoReadsCanBeCorrected) {
+  const std::time_t from = std::time(nullptr);
+  pty_session run;
+  ASSERT_TRUE(run.wait_for(menu));
+  run.send("d");
+  ASSERT_TRUE(run.wait_for(noun_prompt));
+  run.send("w1\rw2");
+  ASSERT_TRUE(run.wait_for(noun_prompt));
+  run.send("\x7f\x7f"
+           "ab\r");
+  ASSERT_TRUE(run.wait_for(noun_prompt));
+  run.send("\x04");
+  ASSERT_TRUE(run.wait_for(adverb_prompt));
+  ASSERT_TRUE(run.wait_for("  So, ") && run.wait_for("ly!")); // the end of the story
+  const std::time_t to = std::time(nullptr);
+  word_table word{};
+  word[0].content = {'w', '1'};
+  word[1].content = {'a', 'b'};
+  const std::string out = run.output();
+  const std::string told = out.substr(out.rfind(adverb_prompt) + adverb_prompt.size());
+  bool found = false;
+  for (std::time_t t = from; t <= to && !found; ++t) {
+    found = told == story(word, static_cast<std::uint16_t>(t & 0xFFFF));
+  }
+  EXPECT_TRUE(found) << told;
+  run.send(" n");
+  expect_clean_exit(run);
+}
+
+// A terminal that will not take key mode is read as a plain stream in the user's own modes,
+// as when standard input is not a terminal: each key is one byte of the typed lines. So the
+// cursor key's three bytes are three keys (a story, its key, another turn) and Enter is the
+// next menu key, which tells another story at once.
+class RefusedKeyMode : public testing::TestWithParam<const char *> {};
+
+TEST_P(RefusedKeyMode, ReadsKeysAsAStream) {
+  session_options options;
+  options.shim = GetParam();
+  pty_session run(options);
+  ASSERT_TRUE(run.wait_for(clear + menu));
+  EXPECT_TRUE(same_modes(run.modes(), run.initial_modes()));
+  run.send("\x1b[A\r");
+  ASSERT_TRUE(run.wait_for("ly!"));
+  ASSERT_TRUE(run.wait_for(question));
+  ASSERT_TRUE(run.wait_for(clear + menu));
+  ASSERT_TRUE(run.wait_for("ly!")) << "Enter is the next menu key";
+  run.send(" n\r");
+  expect_clean_exit(run);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RefusedKeyMode, testing::Values("refuse-keys", "ignore-keys"),
+                         [](const testing::TestParamInfo<const char *> &info) {
+                           return info.param[0] == 'r' ? "Fails" : "ChangesNothing";
+                         });
 
 // What the user sets with stty while the program is stopped is theirs from then on: in force
 // for the words, and left behind at the end.

@@ -64,6 +64,10 @@ pty_session::pty_session(session_options options) {
   if (out_to_pipe && pipe(out_pipe) != 0) {
     return;
   }
+  int peer_pipe[2] = {-1, -1};
+  if (options.pipeline && pipe(peer_pipe) != 0) {
+    return;
+  }
   if (options.typed_ahead != nullptr) {
     send(options.typed_ahead);
     if (!wait_for(options.typed_ahead_echo)) {
@@ -101,10 +105,33 @@ pty_session::pty_session(session_options options) {
         // A shell in miniature: the program's group gets the terminal; when the program
         // stops, the terminal comes back here; SIGUSR1 asks for `fg`; a hang-up is passed on.
         setpgid(program, program);
+        pid_t peer = -1;
+        if (options.pipeline) {
+          peer = fork();
+          if (peer == 0) {
+            setpgid(0, program);
+            signal(SIGTTOU, SIG_DFL);
+            sigprocmask(SIG_SETMASK, &none, nullptr);
+            dup2(out_pipe[0], STDIN_FILENO);
+            dup2(peer_pipe[1], STDOUT_FILENO);
+            closefrom(3);
+            execl("/bin/cat", "cat", static_cast<char *>(nullptr));
+            _exit(127);
+          }
+          setpgid(peer, program);
+        }
+        for (int *fds : {out_pipe, peer_pipe}) {
+          for (int i = 0; i < 2; ++i) {
+            if (fds[i] >= 0) {
+              close(fds[i]);
+            }
+          }
+        }
         if (!options.background) {
           tcsetpgrp(slave_, program);
         }
-        (void)write(pid_pipe[1], &program, sizeof program);
+        const pid_t pids[2] = {program, peer};
+        (void)write(pid_pipe[1], pids, sizeof pids);
         // Both signals are held and taken by sigwait, so none is lost between two waits.
         sigset_t events;
         sigemptyset(&events);
@@ -123,7 +150,7 @@ pty_session::pty_session(session_options options) {
           }
           if (sig == SIGUSR1) {
             tcsetpgrp(slave_, program);
-            kill(program, SIGCONT);
+            kill(-program, SIGCONT); // the whole job, as `fg` does
             continue;
           }
           pid_t r = 0;
@@ -148,7 +175,8 @@ pty_session::pty_session(session_options options) {
       sigprocmask(SIG_SETMASK, &none, nullptr);
     } else {
       program = getpid();
-      (void)write(pid_pipe[1], &program, sizeof program);
+      const pid_t pids[2] = {program, -1};
+      (void)write(pid_pipe[1], pids, sizeof pids);
     }
     dup2(slave_, STDIN_FILENO);
     dup2(out_to_pipe ? out_pipe[1] : slave_, STDOUT_FILENO);
@@ -159,16 +187,31 @@ pty_session::pty_session(session_options options) {
     if (options.ignore_sighup) {
       signal(SIGHUP, SIG_IGN);
     }
+    if (options.shim != nullptr) {
+      setenv("LD_PRELOAD", TWADDLE_SHIM, 1);
+      setenv("TWADDLE_SHIM", options.shim, 1);
+      // The sanitizers' runtime is then not the first library loaded, which is harmless here.
+      const char *asan = getenv("ASAN_OPTIONS");
+      setenv("ASAN_OPTIONS",
+             (std::string("verify_asan_link_order=0:") + (asan != nullptr ? asan : "")).c_str(), 1);
+    }
     closefrom(3);
     execl(TWADDLE_PROGRAM, "twaddle", static_cast<char *>(nullptr));
     _exit(127);
   }
   close(pid_pipe[1]);
-  if (read(pid_pipe[0], &program_, sizeof program_) != sizeof program_) {
-    program_ = -1;
+  pid_t pids[2] = {-1, -1};
+  if (read(pid_pipe[0], pids, sizeof pids) == sizeof pids) {
+    program_ = pids[0];
+    peer_ = pids[1];
   }
   close(pid_pipe[0]);
-  if (options.stdout_closed_pipe) {
+  if (options.pipeline) {
+    close(out_pipe[0]);
+    close(out_pipe[1]);
+    close(peer_pipe[1]);
+    piped_ = peer_pipe[0];
+  } else if (options.stdout_closed_pipe) {
     close(out_pipe[0]); // nobody reads: the first write raises SIGPIPE
     close(out_pipe[1]);
   } else if (options.stdout_pipe) {
@@ -304,29 +347,37 @@ std::optional<int> pty_session::wait_exit(int timeout_ms) {
   return status_;
 }
 
-bool pty_session::stopped() const {
+bool process_stopped(pid_t pid) {
   char path[64];
-  std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(program_));
+  std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
   std::FILE *f = std::fopen(path, "r");
   if (f == nullptr) {
     return false;
   }
   char state = '?';
-  // pid (comm) state ...; the name here holds no parenthesis.
+  // pid (comm) state ...; the names here hold no parenthesis.
   const int got = std::fscanf(f, "%*d (%*[^)]) %c", &state);
   std::fclose(f);
   return got == 1 && (state == 'T' || state == 't');
 }
 
-bool pty_session::wait_stopped(bool want, int timeout_ms) const {
+bool wait_process_stopped(pid_t pid, bool want, int timeout_ms) {
   const long long deadline = now_ms() + timeout_ms;
-  while (stopped() != want) {
+  while (process_stopped(pid) != want) {
     if (now_ms() >= deadline) {
       return false;
     }
     usleep(5000);
   }
   return true;
+}
+
+bool pty_session::stopped() const {
+  return process_stopped(program_);
+}
+
+bool pty_session::wait_stopped(bool want, int timeout_ms) const {
+  return wait_process_stopped(program_, want, timeout_ms);
 }
 
 bool pty_session::wait_blocked_in_write(int timeout_ms) const {

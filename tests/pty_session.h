@@ -29,6 +29,12 @@ struct session_options {
   const char *typed_ahead_echo = nullptr;
   // Changes the terminal's modes before the program starts; they are then initial_modes().
   void (*adjust_modes)(termios &) = nullptr;
+  // Preloads the tests' stand-in for tcsetattr into the program, doing what this names (see
+  // tcsetattr_shim.cpp).
+  const char *shim = nullptr;
+  // Under job control, with stdout_pipe: the program's output goes through a second process
+  // of its job, `cat`, as in `twaddle | tee`; the test reads what cat writes.
+  bool pipeline = false;
 };
 
 class pty_session {
@@ -61,6 +67,8 @@ public:
   std::optional<int> wait_exit(int timeout_ms = 5000);
   // The program's own process (under job control, not the parent's).
   pid_t pid() const { return program_; }
+  // The second process of a pipeline.
+  pid_t peer() const { return peer_; }
   // Whether the program's process is stopped now.
   bool stopped() const;
   // Waits until the program's process is stopped, or is running again.
@@ -89,6 +97,7 @@ private:
   int slave_ = -1;
   pid_t pid_ = -1;
   pid_t program_ = -1;
+  pid_t peer_ = -1;
   std::optional<int> status_;
   termios initial_{};
   std::string raw_;
@@ -97,6 +106,10 @@ private:
   std::string piped_raw_;
   std::size_t piped_matched_ = 0;
 };
+
+// Whether a process is stopped now; waits until it is stopped, or is running again.
+bool process_stopped(pid_t pid);
+bool wait_process_stopped(pid_t pid, bool stopped, int timeout_ms = 5000);
 
 // Two sets of terminal modes are the same in every field the program could change.
 bool same_modes(const termios &a, const termios &b);

@@ -28,6 +28,12 @@ public:
   // rest of it is consumed and dropped; the result is the word's whole length in bytes. At the
   // end of input nothing is stored and the result is empty, now and at every later call.
   virtual std::optional<std::size_t> read_word(std::span<char> out) = 0;
+
+  // Bracket the prompts and word reads of one custom entry. On a terminal the user's line
+  // input is in force from before the first prompt to after the last read, so that whatever
+  // is typed during the entry, between two reads too, can still be corrected.
+  virtual void begin_words() {}
+  virtual void end_words() {}
 };
 
 } // namespace twaddle

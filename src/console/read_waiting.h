@@ -1,5 +1,6 @@
 // One read(2) as every reader here wants it: EINTR is retried, and a descriptor left non-blocking
-// (EAGAIN) is waited on with poll until input is there. Any other result is the caller's.
+// (EAGAIN) is waited on with poll until input is there. Any other result, and a poll that
+// fails, is the caller's, with errno as the failed call left it.
 #pragma once
 
 #include <cerrno>
@@ -22,7 +23,11 @@ inline ssize_t read_waiting(int fd, void *into, std::size_t size) {
       return n;
     }
     pollfd p{fd, POLLIN, 0};
-    while (poll(&p, 1, -1) == -1 && errno == EINTR) {
+    int ready = 0;
+    while ((ready = poll(&p, 1, -1)) == -1 && errno == EINTR) {
+    }
+    if (ready < 0) {
+      return -1;
     }
   }
 }

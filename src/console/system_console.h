@@ -36,6 +36,8 @@ public:
   void clrscr() override;
   std::optional<unsigned char> getch() override;
   std::optional<std::size_t> read_word(std::span<char> out) override;
+  void begin_words() override { terminal_.line_input(); }
+  void end_words() override { terminal_.key_input(); }
 
   // Ends the run: writes out what is held back, gives the terminal back, and reports on
   // standard error what failed, if anything did. Returns the exit status, 0 or 1.

@@ -1,9 +1,11 @@
-// Standard input as a terminal: key mode for the whole run, the user's own modes while a line
-// of words is typed, and the user's modes back on every way out, signals included. The user's
-// modes are those in force while the program has the terminal in the foreground: started in
-// the background it waits, stopped, until it is brought to the foreground.
+// Standard input as a terminal: key mode for the whole run, the user's own modes while the
+// words of a custom entry are typed, and the user's modes back on every way out, signals
+// included. The user's modes are those in force while the program has the terminal in the
+// foreground: started in the background it waits, stopped, until it is brought to the
+// foreground. A program in the background never changes the terminal's modes.
 //
-// Only one terminal exists in a process: the signal handlers share its saved modes.
+// Only one terminal exists in a process: the signal handlers share its saved modes. A second
+// one made while the first still has the terminal does nothing at all.
 #pragma once
 
 #include "input_buffer.h"
@@ -18,7 +20,8 @@ namespace twaddle {
 
 class terminal final : public byte_source, public raw_key_source {
 public:
-  // Takes over standard input if it is a terminal; otherwise does nothing at all.
+  // Takes over standard input if it is a terminal that accepts key mode; otherwise does
+  // nothing at all, and standard input is read as a plain stream.
   terminal();
   ~terminal() override;
   terminal(const terminal &) = delete;
@@ -39,8 +42,13 @@ public:
     return read_key_byte(byte, timeout_ms);
   }
 
-  // One line typed in the user's own modes (echo, line editing, signal keys); 0 at the end of
-  // input (Ctrl-D), a hang-up or an error. Key mode is back when it returns.
+  // Line input: the user's own modes (echo, line editing, signal keys) from now until
+  // key_input(). The mode is in force when it returns, so a prompt written after it is
+  // answered in that mode.
+  void line_input();
+  void key_input();
+
+  // One line typed in line input; 0 at the end of input (Ctrl-D), a hang-up or an error.
   std::size_t read_some(std::span<char> into) override;
 
   // The user's own suspend character (Ctrl-Z unless changed with stty); none when it is
@@ -52,7 +60,7 @@ public:
   void suspend();
 
 private:
-  void keep_error(ssize_t n);
+  void keep_error(ssize_t n, int error);
 
   bool active_ = false;
   bool keys_ended_ = false;

@@ -48,6 +48,7 @@ void store_word(oy &slot, std::span<const char> read, std::size_t length) {
 } // namespace
 
 void ask_custom_words(word_table &word, console &con) {
+  con.begin_words();
   std::size_t slot = 0;
   for (const std::string_view prompt : prompts) {
     for (int i = 0; i < slots_per_category; ++i, ++slot) {
@@ -58,6 +59,7 @@ void ask_custom_words(word_table &word, console &con) {
       }
     }
   }
+  con.end_words();
 }
 
 } // namespace twaddle

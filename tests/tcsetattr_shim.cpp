@@ -1,0 +1,57 @@
+// A stand-in for tcsetattr, preloaded into the program by the tests that need a change of the
+// terminal's modes to take long or to be refused. It widens on purpose the moment between two
+// steps of the program, so that a key or a signal sent then meets that moment every time
+// instead of once in a hundred runs. TWADDLE_SHIM says what it does:
+//   line-late    the first change that turns line input on waits, then is made
+//   line-slow    the first change that turns line input on is made, then waits
+//   refuse-keys  every change that turns line input off fails with EIO
+//   ignore-keys  every change that turns line input off says it worked and changes nothing
+// A wait lasts 1.5 s, or until a signal handler has run.
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <dlfcn.h>
+#include <termios.h>
+
+namespace {
+
+bool asked(const char *what) {
+  const char *mode = std::getenv("TWADDLE_SHIM");
+  return mode != nullptr && std::strcmp(mode, what) == 0;
+}
+
+void wait_a_while() {
+  const timespec pause{1, 500'000'000};
+  nanosleep(&pause, nullptr); // cut short by a signal, on purpose
+}
+
+bool waited = false;
+
+} // namespace
+
+extern "C" int tcsetattr(int fd, int when, const termios *modes) {
+  using real_t = int (*)(int, int, const termios *);
+  static const auto real = reinterpret_cast<real_t>(dlsym(RTLD_NEXT, "tcsetattr"));
+  const bool line_on = (modes->c_lflag & ICANON) != 0;
+  if (!line_on && asked("refuse-keys")) {
+    errno = EIO;
+    return -1;
+  }
+  if (!line_on && asked("ignore-keys")) {
+    return 0;
+  }
+  const bool first = line_on && !waited;
+  if (first && asked("line-late")) {
+    waited = true;
+    wait_a_while();
+  }
+  const int result = real(fd, when, modes);
+  const int saved_errno = errno;
+  if (first && asked("line-slow")) {
+    waited = true;
+    wait_a_while();
+  }
+  errno = saved_errno;
+  return result;
+}
