@@ -131,47 +131,67 @@ INSTANTIATE_TEST_SUITE_P(
 struct argument_case {
   const char *name;
   friend void PrintTo(const argument_case &c, std::ostream *os) { *os << c.name; }
-  const char *argument;
+  std::vector<std::string> arguments;
   int exit_status;
-  const char *out_starts; // standard output begins with this
-  const char *err;        // standard error, exactly
+  std::string out; // what standard output begins with; nothing at all when empty
+  std::string err; // standard error, exactly
 };
 
 class Arguments : public testing::TestWithParam<argument_case> {};
 
-TEST_P(Arguments, AnswerWithoutPlaying) {
+TEST_P(Arguments, AreReadAsGnuProgramsReadThem) {
   const argument_case &c = GetParam();
   process_options o;
-  o.arguments = {c.argument};
+  o.arguments = c.arguments;
   o.input = "c n"; // would be a story, were it played
   const process_result r = run_program(o);
   ASSERT_TRUE(WIFEXITED(r.status));
   EXPECT_EQ(WEXITSTATUS(r.status), c.exit_status);
-  EXPECT_TRUE(r.out.starts_with(c.out_starts)) << r.out;
-  EXPECT_EQ(r.out.find("Type a letter"), std::string::npos);
-  EXPECT_EQ(r.err, c.err);
-  const std::string text = r.out;
-  if (std::string_view(c.out_starts).starts_with("Usage")) {
-    EXPECT_NE(text.find("man 6 twaddle"), std::string::npos);
-    EXPECT_NE(text.find("pipe"), std::string::npos);
-  } else if (std::string_view(c.out_starts).starts_with("twaddle ")) {
-    EXPECT_NE(text.find("\n"), text.size() - 1) << "a second line";
-    EXPECT_NE(text.find("MIT"), std::string::npos);
-  } else {
-    EXPECT_EQ(text, "");
+  EXPECT_TRUE(r.out.starts_with(c.out)) << r.out;
+  if (c.out.empty()) {
+    EXPECT_EQ(r.out, "");
   }
+  EXPECT_EQ(r.err, c.err);
+}
+
+// The usage names the manual page and the pipe; the version has a second line, the licence.
+const char *const usage = "Usage: twaddle [--help | --version]\n"
+                          "Writes short nonsense stories: eight sentences filled with words drawn "
+                          "at random.\nMenu keys: A Center City, B Vulgar, C Nerd, D Custom (type "
+                          "28 words); n quits.\nKeys and words can also come from a pipe: printf "
+                          "'c n' | twaddle\nMore in: man 6 twaddle\n";
+const char *const version = "twaddle " TWADDLE_VERSION "\nCopyright (c) 2026 the twaddle authors; "
+                            "released under the MIT License.\n";
+const char *const try_help = "Try 'twaddle --help'.\n";
+
+std::string misuse(const char *complaint) {
+  return std::string("twaddle: ") + complaint + "\n" + try_help;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Arguments,
-    testing::Values(argument_case{"Help", "--help", 0, "Usage: twaddle [--help | --version]\n", ""},
-                    argument_case{"H", "-h", 0, "Usage: twaddle [--help | --version]\n", ""},
-                    argument_case{"Version", "--version", 0, "twaddle " TWADDLE_VERSION "\n", ""},
-                    argument_case{"V", "-V", 0, "twaddle " TWADDLE_VERSION "\n", ""},
-                    argument_case{"Unknown", "foo", 2, "",
-                                  "twaddle: unknown argument 'foo'\nTry 'twaddle --help'.\n"},
-                    argument_case{"UnknownDash", "-x", 2, "",
-                                  "twaddle: unknown argument '-x'\nTry 'twaddle --help'.\n"}),
+    testing::Values(
+        argument_case{"Help", {"--help"}, 0, usage, ""},
+        argument_case{"H", {"-h"}, 0, usage, ""},
+        argument_case{"Version", {"--version"}, 0, version, ""},
+        argument_case{"V", {"-V"}, 0, version, ""},
+        argument_case{"AbbreviatedLong", {"--vers"}, 0, version, ""},
+        // --help and --version win wherever they stand, the first of them if both do.
+        argument_case{"HelpAfterAnOperand", {"foo", "--help"}, 0, usage, ""},
+        argument_case{"VersionAfterAnUnknownOption", {"--bogus", "-V"}, 0, version, ""},
+        argument_case{"VersionThenHelp", {"-V", "--help"}, 0, version, ""},
+        argument_case{"ClusteredHelp", {"-Vh"}, 0, version, ""},
+        argument_case{"Operand", {"foo"}, 2, "", misuse("unexpected argument 'foo'")},
+        argument_case{"UnknownShort", {"-x"}, 2, "", misuse("unknown option '-x'")},
+        argument_case{"UnknownLong", {"--bogus"}, 2, "", misuse("unknown option '--bogus'")},
+        argument_case{"LongWithAValue", {"--help=now"}, 2, "",
+                      misuse("unknown option '--help=now'")},
+        argument_case{"OnlyTheFirstMisuse", {"-x", "foo"}, 2, "",
+                      misuse("unknown option '-x'")},
+        // After `--` nothing is an option, so --help there is an operand.
+        argument_case{"HelpAfterTheEndOfOptions", {"--", "--help"}, 2, "",
+                      misuse("unexpected argument '--help'")},
+        argument_case{"EndOfOptionsAlone", {"--"}, 0, menu, ""}),
     case_name);
 
 TEST(Arguments, HelpToAFullDiskFails) {

@@ -1,8 +1,10 @@
 #include "command_line.h"
 
 #include "console/messages.h"
+#include "version.h"
 
-#include <string>
+#include <getopt.h>
+#include <string_view>
 
 namespace twaddle {
 namespace {
@@ -20,18 +22,38 @@ constexpr std::string_view version = "twaddle " TWADDLE_VERSION "\n"
 
 } // namespace
 
-command read_command_line(std::span<const char *const> arguments) {
-  if (arguments.empty()) {
-    return {};
+command read_command_line(int argc, char *argv[]) {
+  static const option long_options[] = {
+      {"help", no_argument, nullptr, 'h'},
+      {"version", no_argument, nullptr, 'V'},
+      {nullptr, 0, nullptr, 0},
+  };
+  command answer_first{}; // --help or --version, whichever came first
+  command misuse{};       // the first thing not understood
+  opterr = 0;             // the complaints are the program's own, named "twaddle"
+  optind = 1;
+  int c = 0;
+  while ((c = getopt_long(argc, argv, ":hV", long_options, nullptr)) != -1) {
+    if (c == 'h' || c == 'V') {
+      if (answer_first.what == command::action::play) {
+        answer_first.what = c == 'h' ? command::action::help : command::action::version;
+      }
+    } else if (misuse.what == command::action::play) {
+      // An unknown short option (optopt names it), or a long one that is unknown or given an
+      // argument it does not take (optopt is 0 or the option's own letter).
+      const bool long_one = optopt == 0 || optopt == 'h' || optopt == 'V';
+      const std::string given = long_one ? std::string(argv[optind - 1])
+                                         : std::string("-") + static_cast<char>(optopt);
+      misuse = {command::action::misuse, "unknown option '" + given + "'"};
+    }
   }
-  const std::string_view first = arguments.front();
-  if (first == "--help" || first == "-h") {
-    return {command::action::help, {}};
+  if (answer_first.what != command::action::play) {
+    return answer_first;
   }
-  if (first == "--version" || first == "-V") {
-    return {command::action::version, {}};
+  if (misuse.what == command::action::play && optind < argc) {
+    misuse = {command::action::misuse, "unexpected argument '" + std::string(argv[optind]) + "'"};
   }
-  return {command::action::unknown, first};
+  return misuse;
 }
 
 int answer(const command &c) {
@@ -40,11 +62,11 @@ int answer(const command &c) {
     return print(usage) ? 0 : 1;
   case command::action::version:
     return print(version) ? 0 : 1;
-  case command::action::unknown:
+  case command::action::misuse:
   case command::action::play:
     break;
   }
-  complain("unknown argument '" + std::string(c.argument) + "'\nTry 'twaddle --help'.");
+  complain(c.complaint + "\nTry 'twaddle --help'.");
   return 2;
 }
 

@@ -5,8 +5,7 @@
 #include "story/random.h"
 
 int main(int argc, char *argv[]) {
-  const twaddle::command asked =
-      twaddle::read_command_line({argv + 1, static_cast<std::size_t>(argc > 0 ? argc - 1 : 0)});
+  const twaddle::command asked = twaddle::read_command_line(argc, argv);
   if (asked.what != twaddle::command::action::play) {
     return twaddle::answer(asked);
   }
