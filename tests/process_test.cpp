@@ -171,8 +171,7 @@ std::string misuse(const char *complaint) {
 INSTANTIATE_TEST_SUITE_P(
     Table, Arguments,
     testing::Values(
-        argument_case{"Help", {"--help"}, 0, usage, ""},
-        argument_case{"H", {"-h"}, 0, usage, ""},
+        argument_case{"Help", {"--help"}, 0, usage, ""}, argument_case{"H", {"-h"}, 0, usage, ""},
         argument_case{"Version", {"--version"}, 0, version, ""},
         argument_case{"V", {"-V"}, 0, version, ""},
         argument_case{"AbbreviatedLong", {"--vers"}, 0, version, ""},
@@ -184,12 +183,14 @@ INSTANTIATE_TEST_SUITE_P(
         argument_case{"Operand", {"foo"}, 2, "", misuse("unexpected argument 'foo'")},
         argument_case{"UnknownShort", {"-x"}, 2, "", misuse("unknown option '-x'")},
         argument_case{"UnknownLong", {"--bogus"}, 2, "", misuse("unknown option '--bogus'")},
-        argument_case{"LongWithAValue", {"--help=now"}, 2, "",
-                      misuse("unknown option '--help=now'")},
-        argument_case{"OnlyTheFirstMisuse", {"-x", "foo"}, 2, "",
-                      misuse("unknown option '-x'")},
+        argument_case{
+            "LongWithAValue", {"--help=now"}, 2, "", misuse("unknown option '--help=now'")},
+        argument_case{"OnlyTheFirstMisuse", {"-x", "foo"}, 2, "", misuse("unknown option '-x'")},
         // After `--` nothing is an option, so --help there is an operand.
-        argument_case{"HelpAfterTheEndOfOptions", {"--", "--help"}, 2, "",
+        argument_case{"HelpAfterTheEndOfOptions",
+                      {"--", "--help"},
+                      2,
+                      "",
                       misuse("unexpected argument '--help'")},
         argument_case{"EndOfOptionsAlone", {"--"}, 0, menu, ""}),
     case_name);

@@ -42,8 +42,8 @@ command read_command_line(int argc, char *argv[]) {
       // An unknown short option (optopt names it), or a long one that is unknown or given an
       // argument it does not take (optopt is 0 or the option's own letter).
       const bool long_one = optopt == 0 || optopt == 'h' || optopt == 'V';
-      const std::string given = long_one ? std::string(argv[optind - 1])
-                                         : std::string("-") + static_cast<char>(optopt);
+      const std::string given =
+          long_one ? std::string(argv[optind - 1]) : std::string("-") + static_cast<char>(optopt);
       misuse = {command::action::misuse, "unknown option '" + given + "'"};
     }
   }
