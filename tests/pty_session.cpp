@@ -183,6 +183,7 @@ pty_session::pty_session(session_options options) {
     if (options.term != nullptr) {
       setenv("TERM", options.term, 1);
     }
+    setenv("LC_ALL", options.locale, 1);
     dup2(slave_, STDERR_FILENO);
     if (options.ignore_sighup) {
       signal(SIGHUP, SIG_IGN);

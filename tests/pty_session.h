@@ -14,6 +14,7 @@ struct session_options {
   bool stdout_closed_pipe = false; // standard output a pipe whose reader is gone
   bool stdout_pipe = false;        // standard output a pipe the test reads, as with `| tee`
   const char *term = nullptr;      // the environment's TERM, when set
+  const char *locale = "C.UTF-8";  // the environment's LC_ALL: a UTF-8 terminal unless said
   // Starts the program under a small job-control parent, as a shell runs a job: the parent
   // leads the session, the program is its child in a process group of its own, the terminal's
   // foreground group. So a stop really stops (a group with no parent in its session is never

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -34,6 +35,14 @@ public:
   // is typed during the entry, between two reads too, can still be corrected.
   virtual void begin_words() {}
   virtual void end_words() {}
+
+  // Writes a text of the program's own that may hold the menu box's characters. A screen that
+  // cannot show them in UTF-8 gets its own line-drawing characters, or ASCII.
+  virtual void write_box(std::string_view text) { write(text); }
+
+  // What to show again should the program be stopped and continued in the foreground during
+  // the waits that follow: the menu, a prompt, the question. Nothing when empty.
+  virtual void show_again(std::function<void()> redraw) { (void)redraw; }
 };
 
 } // namespace twaddle

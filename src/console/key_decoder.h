@@ -17,40 +17,48 @@ public:
   virtual read_status read_byte(unsigned char &byte, int timeout_ms) = 0;
 };
 
-// PC scan codes, handed out after a code 0.
-namespace scan {
-inline constexpr unsigned char f1 = 59, f10 = 68, f11 = 133, f12 = 134;
-inline constexpr unsigned char home = 71, up = 72, page_up = 73, left = 75, right = 77;
-inline constexpr unsigned char end = 79, down = 80, page_down = 81, insert = 82, del = 83;
-} // namespace scan
-
-// A key press gives one code (a plain byte, or 27 for Escape and for sequences it does not
-// know), two codes (0 and a scan code) or one code per byte of a UTF-8 character. It reads
-// exactly one key press at a time, so what is typed after it stays queued.
+// A key press gives one code (a plain byte, 27 for Escape and for sequences it does not know,
+// or the code page 437 code of a UTF-8 character) or two codes (0 and the PC's scan code, for
+// function and cursor keys, with their Shift, Ctrl and Alt forms, and for Alt with a letter or
+// a digit). Mouse and focus reports give no code at all. It reads exactly one key press at a
+// time, so what is typed after it stays queued.
 class key_decoder {
 public:
   // How long the rest of a key press may take to arrive after its first byte.
   static constexpr int follow_ms = 50;
+  // The code of a character that code page 437 does not have: a key without an action.
+  static constexpr unsigned char no_such_character = '?';
 
-  explicit key_decoder(raw_key_source &source) : source_(source) {}
+  // With utf8, the terminal sends UTF-8 and a character of several bytes is one key press;
+  // otherwise every byte is a key press of its own.
+  explicit key_decoder(raw_key_source &source, bool utf8 = true)
+      : source_(source), utf8_(utf8) {}
 
   // The next code; empty once key input has ended.
   std::optional<unsigned char> next();
 
-  // Whether the code next() gave last was a whole key press of one code.
-  bool alone() const { return count_ == 1; }
+  // Whether the code next() gave last was a key press of one byte, given as it came.
+  bool alone() const { return one_byte_; }
 
 private:
   read_status take(unsigned char &byte, int timeout_ms);
   void decode(unsigned char first);
+  void decode_escape();
   void decode_sequence(unsigned char introducer);
+  void drop_x10_mouse_report();
   void decode_utf8(unsigned char lead);
   void push(unsigned char code) { codes_[count_++] = code; }
+  void push_scan(unsigned char scan) {
+    push(0);
+    push(scan);
+  }
 
   raw_key_source &source_;
+  bool utf8_;
   std::array<unsigned char, 4> codes_{};
   std::size_t next_ = 0;
   std::size_t count_ = 0;
+  bool one_byte_ = false;
   // A byte read while looking for the rest of a key press that turned out to start the next one.
   std::optional<unsigned char> held_;
 };

@@ -5,6 +5,8 @@
 #include "read_waiting.h"
 
 #include <cerrno>
+#include <clocale>
+#include <langinfo.h>
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>
@@ -16,6 +18,19 @@ namespace {
 bool is_dumb_terminal() {
   const char *term = std::getenv("TERM");
   return term != nullptr && std::strcmp(term, "dumb") == 0;
+}
+
+bool locale_is_utf8() {
+  std::setlocale(LC_CTYPE, "");
+  const char *codeset = nl_langinfo(CODESET);
+  return codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
+}
+
+box_style box_for(bool screen, bool utf8, bool dumb) {
+  if (!screen || utf8) {
+    return box_style::utf8; // pipes and files always get the program's own bytes
+  }
+  return dumb ? box_style::ascii : box_style::line_drawing;
 }
 
 } // namespace
@@ -38,8 +53,24 @@ std::size_t system_console::line_source::read_some(std::span<char> into) {
 
 system_console::system_console()
     : lines_(*this), input_(terminal_.active() ? static_cast<byte_source &>(lines_) : stdin_),
-      keys_(terminal_), screen_(isatty(STDOUT_FILENO) != 0),
-      clearable_(screen_ && !is_dumb_terminal()), out_(stdout_, screen_) {}
+      utf8_(locale_is_utf8()), keys_(terminal_, utf8_), screen_(isatty(STDOUT_FILENO) != 0),
+      clearable_(screen_ && !is_dumb_terminal()),
+      box_(box_for(screen_, utf8_, is_dumb_terminal())), out_(stdout_, screen_) {
+  terminal_.on_continue([this] {
+    if (clearable_ && redraw_ && out_.error() == 0) {
+      redraw_();
+      out_.flush();
+    }
+  });
+}
+
+void system_console::write_box(std::string_view text) {
+  if (box_ == box_style::utf8) {
+    out_.write(text);
+  } else {
+    out_.write(draw_box(text, box_));
+  }
+}
 
 void system_console::clrscr() {
   if (clearable_) {

@@ -1,9 +1,8 @@
 #include "terminal.h"
 
-#include "read_waiting.h"
-
 #include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
@@ -28,6 +27,10 @@ enum mode : int { mode_none, mode_keys, mode_line };
 // - in_force: the mode the program wants, to be re-entered after a stop; written with the
 //   handled signals held off, together with the change of mode itself, so a handler never
 //   sees one without the other. Both handlers read it.
+// - wake: a pipe the stop handler writes a byte into once the program is continued in the
+//   foreground, so that the wait in progress learns of it without a race; made by the
+//   constructor before the handler is set, closed by restore() after the handler is given
+//   back.
 // - owner: whether a terminal object has the terminal; the constructor sets it, restore()
 //   clears it. No handler touches it.
 struct shared_state {
@@ -37,6 +40,7 @@ struct shared_state {
   termios user;
   termios keys;
   volatile sig_atomic_t in_force = mode_none;
+  int wake[2] = {-1, -1};
   bool owner = false;
 };
 shared_state shared;
@@ -231,6 +235,8 @@ void on_stop_signal(int, siginfo_t *, void *) {
   if (read_user_modes() && shared.in_force == mode_keys) {
     set_modes(shared.keys);
   }
+  const char continued = 1;
+  (void)write(shared.wake[1], &continued, 1);
   errno = saved_errno;
 }
 
@@ -256,6 +262,9 @@ terminal::terminal() {
   }
   shared.owner = true;
   active_ = true;
+  if (pipe2(shared.wake, O_NONBLOCK | O_CLOEXEC) != 0) {
+    shared.wake[0] = shared.wake[1] = -1;
+  }
   for (int sig = 1; sig < NSIG; ++sig) {
     if (sigismember(&shared.fatal, sig) == 1) {
       take(sig, on_fatal_signal);
@@ -282,6 +291,12 @@ void terminal::restore() {
     if (shared.taken[sig]) {
       shared.taken[sig] = false;
       sigaction(sig, &shared.previous[sig], nullptr);
+    }
+  }
+  for (int &fd : shared.wake) {
+    if (fd >= 0) {
+      close(fd);
+      fd = -1;
     }
   }
   shared.owner = false;
@@ -311,27 +326,61 @@ std::optional<unsigned char> terminal::suspend_key() const {
   return static_cast<unsigned char>(key);
 }
 
+int terminal::wait_for_input(int timeout_ms) {
+  for (;;) {
+    pollfd p[2] = {{tty, POLLIN, 0}, {shared.wake[0], POLLIN, 0}};
+    const int ready = poll(p, shared.wake[0] >= 0 ? 2 : 1, timeout_ms);
+    if (ready == -1 && errno == EINTR) {
+      continue;
+    }
+    if (ready <= 0) {
+      return ready;
+    }
+    if (p[1].revents != 0) {
+      char drained[16];
+      while (read(shared.wake[0], drained, sizeof drained) > 0) {
+      }
+      if (on_continue_) {
+        on_continue_();
+      }
+      if (p[0].revents == 0) {
+        continue;
+      }
+    }
+    return 1;
+  }
+}
+
+ssize_t terminal::read_tty(void *into, std::size_t size, int timeout_ms, bool &timed_out) {
+  timed_out = false;
+  for (;;) {
+    const int ready = wait_for_input(timeout_ms);
+    if (ready == 0) {
+      timed_out = true;
+      return -1;
+    }
+    if (ready < 0) {
+      return -1;
+    }
+    const ssize_t n = read(tty, into, size);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) {
+      continue;
+    }
+    return n;
+  }
+}
+
 // A terminal that hung up reads as 0 bytes or EIO; either ends key input for good, as the end
 // of input does. Any other error ends it too, and is kept to be reported.
 read_status terminal::read_key_byte(unsigned char &byte, int timeout_ms) {
   if (keys_ended_) {
     return read_status::ended;
   }
-  if (timeout_ms >= 0) {
-    pollfd p{tty, POLLIN, 0};
-    int ready = 0;
-    while ((ready = poll(&p, 1, timeout_ms)) == -1 && errno == EINTR) {
-    }
-    if (ready == 0) {
-      return read_status::timed_out;
-    }
-    if (ready < 0) {
-      keep_error(-1, errno);
-      keys_ended_ = true;
-      return read_status::ended;
-    }
+  bool timed_out = false;
+  const ssize_t n = read_tty(&byte, 1, timeout_ms, timed_out);
+  if (timed_out) {
+    return read_status::timed_out;
   }
-  const ssize_t n = read_waiting(tty, &byte, 1);
   if (n == 1) {
     return read_status::got_byte;
   }
@@ -341,7 +390,8 @@ read_status terminal::read_key_byte(unsigned char &byte, int timeout_ms) {
 }
 
 std::size_t terminal::read_some(std::span<char> into) {
-  const ssize_t n = read_waiting(tty, into.data(), into.size());
+  bool timed_out = false;
+  const ssize_t n = read_tty(into.data(), into.size(), -1, timed_out);
   keep_error(n, errno);
   return n > 0 ? static_cast<std::size_t>(n) : 0;
 }

@@ -12,6 +12,7 @@
 #include "key_decoder.h"
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <span>
 #include <sys/types.h>
@@ -59,9 +60,19 @@ public:
   // meanwhile.
   void suspend();
 
+  // Called during a wait for input when the program has been stopped and is continued in the
+  // foreground, before the wait goes on.
+  void on_continue(std::function<void()> call) { on_continue_ = std::move(call); }
+
 private:
+  // Waits for input, and tells on_continue of a continue on the way: 1 when there is input,
+  // 0 when timeout_ms is up, -1 on an error.
+  int wait_for_input(int timeout_ms);
+  // read(2) once input is there, EINTR and EAGAIN retried.
+  ssize_t read_tty(void *into, std::size_t size, int timeout_ms, bool &timed_out);
   void keep_error(ssize_t n, int error);
 
+  std::function<void()> on_continue_;
   bool active_ = false;
   bool keys_ended_ = false;
   int read_error_ = 0;

@@ -20,7 +20,7 @@ constexpr std::array<std::string_view, 7> menu_box{
 void show_menu(console &con) {
   con.clrscr();
   for (const std::string_view line : menu_box) {
-    con.write(line);
+    con.write_box(line);
   }
 }
 
@@ -28,6 +28,7 @@ bool play_turn(console &con, word_table &word) {
   // Every key read may find that key input has ended (a closed pipe, a terminal that hung up);
   // the run then ends there, since no answer could ever come.
   show_menu(con);
+  con.show_again([&con] { show_menu(con); });
   auto key = con.getch();
   if (!key) {
     return false;
@@ -50,10 +51,12 @@ bool play_turn(console &con, word_table &word) {
     break; // the words of the previous turn are told again
   }
   tell_story(word, con);
+  con.show_again({}); // the story wait asks for nothing
   if (!con.getch()) {
     return false;
   }
   con.write("\n\nDo another (y/n)?");
+  con.show_again([&con] { con.write("\nDo another (y/n)?"); }); // on a line of its own
   key = con.getch();
   if (!key) {
     return false;

@@ -1,6 +1,7 @@
 // The key decoder fed with bytes and pauses, compared with the reference model. The input is
 // pairs of bytes: a key byte, and how many milliseconds (0 to 127) after the one before it
-// arrives. The decoder's waits run on the input's clock, not on a real one.
+// arrives. The decoder's waits run on the input's clock, not on a real one. Each input is
+// decoded twice: as from a terminal that sends UTF-8, and as from one that does not.
 #include "console/key_decoder.h"
 #include "reference_keys.h"
 #include "timed_keys.h"
@@ -15,32 +16,35 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   for (std::size_t i = 0; i + 1 < size; i += 2) {
     bytes.push_back({data[i], data[i + 1] & 0x7F});
   }
-  twaddle::test::timed_keys source(bytes);
-  twaddle::key_decoder keys(source);
-  std::vector<int> got;
-  while (const auto code = keys.next()) {
-    got.push_back(*code);
-    if (got.size() > 4 * bytes.size()) {
-      std::fprintf(stderr, "more codes than the bytes can make\n");
+  // A terminal that sends UTF-8, and one that does not.
+  for (const bool utf8 : {true, false}) {
+    twaddle::test::timed_keys source(bytes);
+    twaddle::key_decoder keys(source, utf8);
+    std::vector<int> got;
+    while (const auto code = keys.next()) {
+      got.push_back(*code);
+      if (got.size() > 4 * bytes.size()) {
+        std::fprintf(stderr, "more codes than the bytes can make\n");
+        std::abort();
+      }
+    }
+    if (keys.next()) {
+      std::fprintf(stderr, "a code after the input has ended\n");
       std::abort();
     }
-  }
-  if (keys.next()) {
-    std::fprintf(stderr, "a code after the input has ended\n");
-    std::abort();
-  }
-  const std::vector<int> want = reference::key_codes(bytes);
-  if (got != want) {
-    std::fprintf(stderr, "codes differ from the model:\n  decoder:");
-    for (int c : got) {
-      std::fprintf(stderr, " %d", c);
+    const std::vector<int> want = reference::key_codes(bytes, utf8);
+    if (got != want) {
+      std::fprintf(stderr, "codes differ from the model (utf8 %d):\n  decoder:", utf8 ? 1 : 0);
+      for (int c : got) {
+        std::fprintf(stderr, " %d", c);
+      }
+      std::fprintf(stderr, "\n  model:  ");
+      for (int c : want) {
+        std::fprintf(stderr, " %d", c);
+      }
+      std::fprintf(stderr, "\n");
+      std::abort();
     }
-    std::fprintf(stderr, "\n  model:  ");
-    for (int c : want) {
-      std::fprintf(stderr, " %d", c);
-    }
-    std::fprintf(stderr, "\n");
-    std::abort();
   }
   return 0;
 }
