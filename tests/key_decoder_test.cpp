@@ -108,7 +108,8 @@ INSTANTIATE_TEST_SUITE_P(
         key_case{"UnknownParameterByte", bytes("\x1b[?1Aq"), {27, 'q'}, 1, 1},
         key_case{"EscapeAlone", join(bytes("\x1b"), {pause, 'x'}), {27, 'x'}, 1, 1},
         key_case{"EscapeThenLetterAtOnceIsAlt", bytes("\x1bx"), {0, 0x2D}, 2, 0},
-        key_case{"EscapeThenLetterAfterTheWait", join(bytes("\x1b"), {pause, 'x'}), {27, 'x'}, 1, 1},
+        key_case{
+            "EscapeThenLetterAfterTheWait", join(bytes("\x1b"), {pause, 'x'}), {27, 'x'}, 1, 1},
         key_case{"EscapeThenPunctuation", bytes("\x1b,"), {27, ','}, 1, 0},
         key_case{"AltO", bytes("\x1bO"), {0, 0x18}, 2, 0},
         key_case{"EscapeThenOAfterTheWait", join(bytes("\x1b"), {pause, 'O'}), {27, 'O'}, 1, 1},
@@ -221,7 +222,7 @@ TEST_P(PcKeys, GiveThePcsScanCodes) {
   // The parameter m is 1 + Shift 1, Alt 2, Ctrl 4 (Meta 8 counts as Alt); Alt wins over Ctrl,
   // Ctrl over Shift.
   const std::vector<std::pair<int, column>> by_parameter{
-      {1, plain}, {2, shift}, {3, alt}, {4, alt},  {5, ctrl}, {6, ctrl},
+      {1, plain}, {2, shift}, {3, alt}, {4, alt},  {5, ctrl},  {6, ctrl},
       {7, alt},   {8, alt},   {9, alt}, {13, alt}, {17, plain}};
   for (const auto &[m, c] : by_parameter) {
     std::vector<std::string> forms;
@@ -234,8 +235,7 @@ TEST_P(PcKeys, GiveThePcsScanCodes) {
     for (const std::string &s : forms) {
       // Back-tab already holds Shift.
       const column want = k.final == 'Z' && c == plain ? shift : c;
-      EXPECT_EQ(codes_of(s), (std::vector<int>{0, code_in(k, want)}))
-          << testing::PrintToString(s);
+      EXPECT_EQ(codes_of(s), (std::vector<int>{0, code_in(k, want)})) << testing::PrintToString(s);
     }
   }
   if (k.number != 0) {
@@ -265,8 +265,9 @@ TEST(PcKeys, RxvtShiftedFunctionKeys) {
                                                           {33, "F9"}, {34, "F10"}};
   for (const auto &[number, name] : shifted) {
     const auto &keys = reference::pc_keys();
-    const auto k = std::find_if(keys.begin(), keys.end(),
-                                [&](const reference::pc_key &key) { return key.name == std::string_view(name); });
+    const auto k = std::find_if(keys.begin(), keys.end(), [&](const reference::pc_key &key) {
+      return key.name == std::string_view(name);
+    });
     ASSERT_NE(k, keys.end());
     EXPECT_EQ(codes_of("\x1b[" + std::to_string(number) + "~"), (std::vector<int>{0, k->shift}))
         << name;

@@ -31,8 +31,7 @@ public:
 
   // With utf8, the terminal sends UTF-8 and a character of several bytes is one key press;
   // otherwise every byte is a key press of its own.
-  explicit key_decoder(raw_key_source &source, bool utf8 = true)
-      : source_(source), utf8_(utf8) {}
+  explicit key_decoder(raw_key_source &source, bool utf8 = true) : source_(source), utf8_(utf8) {}
 
   // The next code; empty once key input has ended.
   std::optional<unsigned char> next();

@@ -6,9 +6,9 @@
 
 #include <cerrno>
 #include <clocale>
-#include <langinfo.h>
 #include <cstdlib>
 #include <cstring>
+#include <langinfo.h>
 #include <unistd.h>
 
 namespace twaddle {
@@ -54,8 +54,8 @@ std::size_t system_console::line_source::read_some(std::span<char> into) {
 system_console::system_console()
     : lines_(*this), input_(terminal_.active() ? static_cast<byte_source &>(lines_) : stdin_),
       utf8_(locale_is_utf8()), keys_(terminal_, utf8_), screen_(isatty(STDOUT_FILENO) != 0),
-      clearable_(screen_ && !is_dumb_terminal()),
-      box_(box_for(screen_, utf8_, is_dumb_terminal())), out_(stdout_, screen_) {
+      clearable_(screen_ && !is_dumb_terminal()), box_(box_for(screen_, utf8_, is_dumb_terminal())),
+      out_(stdout_, screen_) {
   terminal_.on_continue([this] {
     if (clearable_ && redraw_ && out_.error() == 0) {
       redraw_();

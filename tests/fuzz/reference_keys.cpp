@@ -51,12 +51,12 @@ const std::vector<pc_key> &pc_keys() {
 
 int alt_scan(char c) {
   static const std::map<char, int> scans{
-      {'Q', 0x10}, {'W', 0x11}, {'E', 0x12}, {'R', 0x13}, {'T', 0x14}, {'Y', 0x15}, {'U', 0x16},
-      {'I', 0x17}, {'O', 0x18}, {'P', 0x19}, {'A', 0x1E}, {'S', 0x1F}, {'D', 0x20}, {'F', 0x21},
-      {'G', 0x22}, {'H', 0x23}, {'J', 0x24}, {'K', 0x25}, {'L', 0x26}, {'Z', 0x2C}, {'X', 0x2D},
-      {'C', 0x2E}, {'V', 0x2F}, {'B', 0x30}, {'N', 0x31}, {'M', 0x32}, {'1', 0x78}, {'2', 0x79},
-      {'3', 0x7A}, {'4', 0x7B}, {'5', 0x7C}, {'6', 0x7D}, {'7', 0x7E}, {'8', 0x7F}, {'9', 0x80},
-      {'0', 0x81}};
+      {'Q', 0x10}, {'W', 0x11}, {'E', 0x12}, {'R', 0x13}, {'T', 0x14}, {'Y', 0x15},
+      {'U', 0x16}, {'I', 0x17}, {'O', 0x18}, {'P', 0x19}, {'A', 0x1E}, {'S', 0x1F},
+      {'D', 0x20}, {'F', 0x21}, {'G', 0x22}, {'H', 0x23}, {'J', 0x24}, {'K', 0x25},
+      {'L', 0x26}, {'Z', 0x2C}, {'X', 0x2D}, {'C', 0x2E}, {'V', 0x2F}, {'B', 0x30},
+      {'N', 0x31}, {'M', 0x32}, {'1', 0x78}, {'2', 0x79}, {'3', 0x7A}, {'4', 0x7B},
+      {'5', 0x7C}, {'6', 0x7D}, {'7', 0x7E}, {'8', 0x7F}, {'9', 0x80}, {'0', 0x81}};
   const char upper = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
   const auto it = scans.find(upper);
   return it == scans.end() ? -1 : it->second;
@@ -211,8 +211,8 @@ void interpret(std::vector<int> &codes, char introducer, const std::string &p, c
       codes.push_back(esc);
       return;
     }
-    scan(codes, scan_with(*k, m, shifted || final == '$' || final == '@',
-                          final == '^' || final == '@'));
+    scan(codes,
+         scan_with(*k, m, shifted || final == '$' || final == '@', final == '^' || final == '@'));
     return;
   }
   // rxvt: Shift with a cursor key is a lower-case letter after CSI, Ctrl one after SS3.
@@ -223,8 +223,8 @@ void interpret(std::vector<int> &codes, char introducer, const std::string &p, c
     return;
   }
   const long long mod = fields.size() >= 2 ? m : introducer == 'O' && !p.empty() ? fields[0] : 0;
-  scan(codes, scan_with(*k, mod, final == 'Z' || (rxvt && introducer == '['),
-                        rxvt && introducer == 'O'));
+  scan(codes,
+       scan_with(*k, mod, final == 'Z' || (rxvt && introducer == '['), rxvt && introducer == 'O'));
 }
 
 void escape(line &in, std::vector<int> &codes) {
