@@ -42,7 +42,7 @@ public:
 
   // What to show again should the program be stopped and continued in the foreground during
   // the waits that follow: the menu, a prompt, the question. Nothing when empty.
-  virtual void show_again(std::function<void()> redraw) { (void)redraw; }
+  virtual void show_again(const std::function<void()> &redraw) { (void)redraw; }
 };
 
 } // namespace twaddle

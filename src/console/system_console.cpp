@@ -21,7 +21,7 @@ bool is_dumb_terminal() {
 }
 
 bool locale_is_utf8() {
-  std::setlocale(LC_CTYPE, "");
+  (void)std::setlocale(LC_CTYPE, ""); // the user's character set, for nl_langinfo
   const char *codeset = nl_langinfo(CODESET);
   return codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
 }

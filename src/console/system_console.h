@@ -44,7 +44,7 @@ public:
   void begin_words() override { terminal_.line_input(); }
   void end_words() override { terminal_.key_input(); }
   void write_box(std::string_view text) override;
-  void show_again(std::function<void()> redraw) override { redraw_ = std::move(redraw); }
+  void show_again(const std::function<void()> &redraw) override { redraw_ = redraw; }
 
   // Ends the run: writes out what is held back, gives the terminal back, and reports on
   // standard error what failed, if anything did. Returns the exit status, 0 or 1.
