@@ -75,6 +75,18 @@ TEST_P(CustomEntry, StoresTheWordsRead) {
   }
 }
 
+// A NUL is a word character: stored with what follows it, and counted in the 14 bytes.
+TEST(CustomEntry, KeepsANulWithTheRestOfTheWord) {
+  word_table word{};
+  const std::string typed("ab\0cd\n"
+                          "abcdefghijklm\0opq\n",
+                          24);
+  auto con = script_console::typed("", typed);
+  ask_custom_words(word, con);
+  EXPECT_EQ(std::string(word[0].content.data(), 6), std::string("ab\0cd\0", 6));
+  EXPECT_EQ(std::string(word[1].content.data(), 15), std::string("abcdefghijklm\0\0", 15));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, CustomEntry,
     testing::Values(
@@ -126,7 +138,12 @@ INSTANTIATE_TEST_SUITE_P(
                    std::string(20, '\x80') + "\n",
                    0,
                    {{0, std::string(14, '\x80')}}},
-        entry_case{"NulSeparatesWords", std::string("ab\0cd\n", 6), 0, {{0, "ab"}, {1, "cd"}}},
+        // A NUL is part of a word; the slot shows the word up to it.
+        entry_case{"NulIsPartOfAWord", std::string("ab\0cd ef\n", 9), 0, {{0, "ab"}, {1, "ef"}}},
+        entry_case{"ALineOfANulIsAWordShownAsNothing",
+                   std::string("\0\nxyz\n", 6),
+                   'a',
+                   {{0, ""}, {1, "xyz"}, {2, "cop"}}},
         // Eleven words: the fifth verb (slot 11) meets the end of input.
         entry_case{"EndOfInputAtTheFifthVerb", numbered("w", 1, 11, "\n"), 'a',
                    merged(first_slots("w", 11), style_slots('a', 11, 27))},

@@ -10,7 +10,6 @@ bool input_buffer::is_space(unsigned char c) {
   case '\v':
   case '\f':
   case '\r':
-  case '\0':
     return true;
   default:
     return false;

@@ -28,8 +28,8 @@ public:
   // stays pending.
   std::optional<std::size_t> read_word(std::span<char> out);
 
-  // White space between words: the six C white-space characters, and NUL, which can never be
-  // part of a stored word.
+  // White space between words: blank, tab, line feed, vertical tab, form feed and carriage
+  // return. A NUL is a word character like any other; a slot shows its word up to the first.
   static bool is_space(unsigned char c);
 
 private:

@@ -112,9 +112,9 @@ public:
     return c;
   }
 
-  // A word: white space (the six of C, and NUL) skipped, then everything up to the next.
+  // A word: white space (the six of C) skipped, then everything up to the next.
   std::optional<std::string> word() {
-    auto blank = [](unsigned char c) { return c == 0 || c == ' ' || (c >= '\t' && c <= '\r'); };
+    auto blank = [](unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
     std::optional<unsigned char> c;
     while ((c = peek()) && blank(*c)) {
       take();
@@ -211,7 +211,9 @@ std::vector<piece> run(const script &s) {
         }
       }
       for (std::size_t k = 0; k < sentence.size(); ++k) {
-        say(sentence[k].gap != 0 ? table[static_cast<std::size_t>(drawn[k])] : sentence[k].text);
+        // A word shows up to its first NUL, the end of a C string.
+        const std::string &w = table[static_cast<std::size_t>(std::max(drawn[k], 0))];
+        say(sentence[k].gap != 0 ? w.substr(0, w.find('\0')) : sentence[k].text);
       }
     }
     if (!keys.key()) {
