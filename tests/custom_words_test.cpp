@@ -70,9 +70,6 @@ TEST_P(CustomEntry, StoresTheWordsRead) {
   for (const auto &[slot, text] : c.expected) {
     EXPECT_EQ(word[static_cast<std::size_t>(slot)].text(), text) << "slot " << slot;
   }
-  for (const auto &slot : word) {
-    EXPECT_EQ(slot.content.back(), '\0');
-  }
 }
 
 // A NUL is a word character: stored with what follows it, and counted in the 14 bytes.

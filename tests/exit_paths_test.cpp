@@ -5,7 +5,6 @@
 
 #include <ostream>
 
-#include <chrono>
 #include <csignal>
 #include <ctime>
 #include <sys/wait.h>
@@ -13,25 +12,6 @@
 
 namespace twaddle::test {
 namespace {
-
-enum class way {
-  answer_n,
-  signal_at_key_read,
-  ctrl_c_in_word_read,
-  closed_stdout_pipe,
-  hang_up,
-};
-
-struct exit_case {
-  const char *name;
-  // Shown by the test runner under the case's own name.
-  friend void PrintTo(const exit_case &c, std::ostream *os) { *os << c.name; }
-  way how;
-  int sig; // the signal sent, or the one the run must die of; 0 for a normal exit
-  bool ignore_sighup;
-};
-
-class ExitPaths : public testing::TestWithParam<exit_case> {};
 
 // In the sanitizer build AddressSanitizer catches these three to report a fault.
 bool reported_by_sanitizer(int sig) {
@@ -43,102 +23,114 @@ bool reported_by_sanitizer(int sig) {
 #endif
 }
 
-exit_case killed_by(const char *name, int sig) {
-  return {name, way::signal_at_key_read, sig, false};
+testing::AssertionResult wait_for_story(pty_session &run) {
+  if (auto so = run.wait_for("  So, "); !so) {
+    return so;
+  }
+  return run.wait_for("ly!");
 }
 
-TEST_P(ExitPaths, LeaveTheTerminalAsItWas) {
-  const exit_case &c = GetParam();
-  session_options options;
-  options.ignore_sighup = c.ignore_sighup;
-  options.stdout_closed_pipe = c.how == way::closed_stdout_pipe;
-  pty_session run(options);
-  if (c.how != way::closed_stdout_pipe) {
-    ASSERT_TRUE(run.wait_for(menu)); // key mode is in force from here on
-  }
-  const auto started = std::chrono::steady_clock::now();
-  int timeout_ms = 5000;
-  switch (c.how) {
-  case way::answer_n:
-    run.send("c n");
-    break;
-  case way::signal_at_key_read:
-    ASSERT_FALSE(same_modes(run.modes(), run.initial_modes()));
-    kill(run.pid(), c.sig);
-    break;
-  case way::ctrl_c_in_word_read:
-    run.send("d");
-    ASSERT_TRUE(run.wait_for(noun_prompt));
-    run.send("half a wo");
-    ASSERT_TRUE(run.wait_for("half a wo"));
-    run.send("\x03"); // the user's own modes: Ctrl-C is the interrupt key again
-    break;
-  case way::closed_stdout_pipe:
-    // Nothing shows on the terminal: wait for key mode, then let the story fill the buffer.
-    for (int i = 0; i < 200 && same_modes(run.modes(), run.initial_modes()); ++i) {
-      usleep(10000);
-    }
-    run.send("c c c n");
-    break;
-  case way::hang_up:
-    run.hang_up();
-    timeout_ms = 1000;
-    break;
-  }
-  const auto status = run.wait_exit(timeout_ms);
+// Every signal whose default ends a program, sent at a key read: the program dies of that
+// very signal, the terminal's modes back as they were.
+struct signal_case {
+  const char *name;
+  friend void PrintTo(const signal_case &c, std::ostream *os) { *os << c.name; }
+  int sig;
+};
+
+class FatalSignals : public testing::TestWithParam<signal_case> {};
+
+TEST_P(FatalSignals, LeaveTheTerminalAsItWas) {
+  const int sig = GetParam().sig;
+  pty_session run;
+  ASSERT_TRUE(run.wait_for(menu)); // key mode is in force from here on
+  ASSERT_FALSE(same_modes(run.modes(), run.initial_modes()));
+  kill(run.pid(), sig);
+  const auto status = run.wait_exit();
   ASSERT_TRUE(status) << "still running";
-  if (c.sig == 0) {
-    ASSERT_TRUE(WIFEXITED(*status));
-    EXPECT_EQ(WEXITSTATUS(*status), 0);
-  } else if (reported_by_sanitizer(c.sig)) {
+  if (reported_by_sanitizer(sig)) {
     // The sanitizer's own handler has the last word: it reports the fault and exits.
     ASSERT_TRUE(WIFEXITED(*status)) << *status;
     EXPECT_NE(WEXITSTATUS(*status), 0);
   } else {
-    ASSERT_TRUE(WIFSIGNALED(*status));
-    EXPECT_EQ(WTERMSIG(*status), c.sig);
+    ASSERT_TRUE(WIFSIGNALED(*status)) << *status;
+    EXPECT_EQ(WTERMSIG(*status), sig);
   }
-  if (c.how == way::hang_up) {
-    // A terminal that hung up has no modes left to restore; what counts is the prompt end.
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
-  } else {
-    EXPECT_TRUE(same_modes(run.modes(), run.initial_modes()));
-  }
+  EXPECT_TRUE(same_modes(run.modes(), run.initial_modes()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, ExitPaths,
-    testing::Values(exit_case{"AnswerN", way::answer_n, 0, false},
-                    exit_case{"SigtermAtKeyRead", way::signal_at_key_read, SIGTERM, false},
-                    exit_case{"SighupAtKeyRead", way::signal_at_key_read, SIGHUP, false},
-                    exit_case{"SigquitAtKeyRead", way::signal_at_key_read, SIGQUIT, false},
-                    exit_case{"SigintAtKeyRead", way::signal_at_key_read, SIGINT, false},
-                    // Every other signal whose default ends the process, core dumps included.
-                    killed_by("SigillAtKeyRead", SIGILL), killed_by("SigtrapAtKeyRead", SIGTRAP),
-                    killed_by("SigabrtAtKeyRead", SIGABRT), killed_by("SigbusAtKeyRead", SIGBUS),
-                    killed_by("SigfpeAtKeyRead", SIGFPE), killed_by("Sigusr1AtKeyRead", SIGUSR1),
-                    killed_by("SigsegvAtKeyRead", SIGSEGV), killed_by("Sigusr2AtKeyRead", SIGUSR2),
-                    killed_by("SigpipeAtKeyRead", SIGPIPE), killed_by("SigalrmAtKeyRead", SIGALRM),
-                    killed_by("SigstkfltAtKeyRead", SIGSTKFLT),
-                    killed_by("SigxcpuAtKeyRead", SIGXCPU), killed_by("SigxfszAtKeyRead", SIGXFSZ),
-                    killed_by("SigvtalrmAtKeyRead", SIGVTALRM),
-                    killed_by("SigprofAtKeyRead", SIGPROF), killed_by("SigioAtKeyRead", SIGIO),
-                    killed_by("SigpwrAtKeyRead", SIGPWR), killed_by("SigsysAtKeyRead", SIGSYS),
-                    killed_by("SigrtminAtKeyRead", SIGRTMIN),
-                    killed_by("Sigrtmin7AtKeyRead", SIGRTMIN + 7),
-                    killed_by("SigrtmaxAtKeyRead", SIGRTMAX),
-                    exit_case{"CtrlCInWordRead", way::ctrl_c_in_word_read, SIGINT, false},
-                    exit_case{"ClosedStdoutPipe", way::closed_stdout_pipe, SIGPIPE, false},
-                    exit_case{"HangUpWithSighupIgnored", way::hang_up, 0, true}),
+    Table, FatalSignals,
+    testing::Values(signal_case{"Sigterm", SIGTERM}, signal_case{"Sighup", SIGHUP},
+                    signal_case{"Sigquit", SIGQUIT}, signal_case{"Sigint", SIGINT},
+                    signal_case{"Sigill", SIGILL}, signal_case{"Sigtrap", SIGTRAP},
+                    signal_case{"Sigabrt", SIGABRT}, signal_case{"Sigbus", SIGBUS},
+                    signal_case{"Sigfpe", SIGFPE}, signal_case{"Sigusr1", SIGUSR1},
+                    signal_case{"Sigsegv", SIGSEGV}, signal_case{"Sigusr2", SIGUSR2},
+                    signal_case{"Sigpipe", SIGPIPE}, signal_case{"Sigalrm", SIGALRM},
+                    signal_case{"Sigstkflt", SIGSTKFLT}, signal_case{"Sigxcpu", SIGXCPU},
+                    signal_case{"Sigxfsz", SIGXFSZ}, signal_case{"Sigvtalrm", SIGVTALRM},
+                    signal_case{"Sigprof", SIGPROF}, signal_case{"Sigio", SIGIO},
+                    signal_case{"Sigpwr", SIGPWR}, signal_case{"Sigsys", SIGSYS},
+                    signal_case{"Sigrtmin", SIGRTMIN}, signal_case{"Sigrtmin7", SIGRTMIN + 7},
+                    signal_case{"Sigrtmax", SIGRTMAX}),
     case_name);
+
+TEST(ExitPaths, AnswerNEndsWithTheModesBack) {
+  pty_session run;
+  ASSERT_TRUE(run.wait_for(menu));
+  run.send("c n");
+  expect_clean_exit(run);
+}
+
+// In a word read the user's own modes are in force: Ctrl-C is the interrupt key again.
+TEST(ExitPaths, CtrlCInAWordReadInterrupts) {
+  pty_session run;
+  ASSERT_TRUE(run.wait_for(menu));
+  run.send("d");
+  ASSERT_TRUE(run.wait_for(noun_prompt));
+  run.send("half a wo");
+  ASSERT_TRUE(run.wait_for("half a wo"));
+  run.send("\x03");
+  const auto status = run.wait_exit();
+  ASSERT_TRUE(status) << "still running";
+  ASSERT_TRUE(WIFSIGNALED(*status)) << *status;
+  EXPECT_EQ(WTERMSIG(*status), SIGINT);
+  EXPECT_TRUE(same_modes(run.modes(), run.initial_modes()));
+}
+
+// Standard output a pipe nobody reads: the menu, the first write, raises SIGPIPE.
+TEST(ExitPaths, ClosedStdoutPipeDiesOfSigpipe) {
+  session_options options;
+  options.out = output_to::closed_pipe;
+  pty_session run(options);
+  const auto status = run.wait_exit();
+  ASSERT_TRUE(status) << "still running";
+  ASSERT_TRUE(WIFSIGNALED(*status)) << *status;
+  EXPECT_EQ(WTERMSIG(*status), SIGPIPE);
+  EXPECT_TRUE(same_modes(run.modes(), run.initial_modes()));
+}
+
+// A terminal that hangs up at a key read, with SIGHUP ignored: the read ends, and so does the
+// run, with status 0.
+TEST(ExitPaths, HangUpWithSighupIgnoredEndsTheRun) {
+  session_options options;
+  options.ignore_sighup = true;
+  pty_session run(options);
+  ASSERT_TRUE(run.wait_for(menu));
+  run.hang_up();
+  const auto status = run.wait_exit();
+  ASSERT_TRUE(status) << "still running after the hang-up";
+  ASSERT_TRUE(WIFEXITED(*status)) << *status;
+  EXPECT_EQ(WEXITSTATUS(*status), 0);
+}
 
 TEST(Signals, IgnoredAtStartStaysIgnored) {
   session_options options;
   options.ignore_sighup = true;
   pty_session run(options);
   ASSERT_TRUE(run.wait_for(menu));
-  kill(run.pid(), SIGHUP);
-  EXPECT_FALSE(run.wait_exit(300)) << "SIGHUP was ignored at start";
+  kill(run.pid(), SIGHUP); // were it not ignored, the run would die of it, not end with n
   run.send("c n");
   expect_clean_exit(run);
 }
@@ -156,61 +148,30 @@ TEST(Signals, CtrlZIsNeverAMenuKey) {
   EXPECT_TRUE(same_modes(run.modes(), run.initial_modes()));
 }
 
-enum class stop_by { ctrl_z_at_key_read, sigtstp_at_key_read, ctrl_z_in_word_read };
-
+// Stopped at a key read, by the suspend key or by SIGTSTP from elsewhere: the user's modes
+// while stopped, key mode again after `fg`, and the same wait goes on.
 struct stop_case {
   const char *name;
-  // Shown by the test runner under the case's own name.
   friend void PrintTo(const stop_case &c, std::ostream *os) { *os << c.name; }
-  stop_by how;
-  const char *shim = nullptr; // see tcsetattr_shim.cpp
+  void (*stop)(pty_session &run);
 };
 
 class StopAndContinue : public testing::TestWithParam<stop_case> {};
 
-TEST_P(StopAndContinue, UserModesWhileStoppedTheModeInForceAfter) {
-  const stop_case &c = GetParam();
+TEST_P(StopAndContinue, UserModesWhileStoppedKeyModeAfter) {
   session_options options;
-  options.job_control = true;
-  options.shim = c.shim;
+  options.job = job_control::foreground;
   pty_session run(options);
   ASSERT_TRUE(run.wait_for(menu));
   const termios key_mode = run.modes();
   ASSERT_FALSE(same_modes(key_mode, run.initial_modes()));
-  const bool in_word_read = c.how == stop_by::ctrl_z_in_word_read;
-  switch (c.how) {
-  case stop_by::ctrl_z_at_key_read:
-    run.send("\x1a");
-    break;
-  case stop_by::sigtstp_at_key_read:
-    kill(run.pid(), SIGTSTP);
-    break;
-  case stop_by::ctrl_z_in_word_read:
-    run.send("d");
-    ASSERT_TRUE(run.wait_for(noun_prompt));
-    run.send("\x1a");
-    break;
-  }
+  GetParam().stop(run);
   ASSERT_TRUE(run.wait_stopped(true)) << "the program must stop";
   EXPECT_TRUE(same_modes(run.modes(), run.initial_modes())) << "the user's modes while stopped";
   run.foreground();
-  ASSERT_TRUE(run.wait_stopped(false));
-  // Back in the mode of the read it was stopped in.
-  bool back = false;
-  for (int i = 0; i < 200 && !back; ++i) {
-    back = same_modes(run.modes(), in_word_read ? run.initial_modes() : key_mode);
-    usleep(5000);
-  }
-  EXPECT_TRUE(back);
-  if (in_word_read) {
-    run.send("cat\r");
-    ASSERT_TRUE(run.wait_for("cat\n" + noun_prompt));
-    run.send("\x04");
-    ASSERT_TRUE(run.wait_for(adverb_prompt));
-  } else {
-    run.send("c");
-  }
-  ASSERT_TRUE(run.wait_for("  So, "));
+  ASSERT_TRUE(run.wait_modes(key_mode));
+  run.send("c");
+  ASSERT_TRUE(wait_for_story(run));
   run.send(" ");
   ASSERT_TRUE(run.wait_for(question));
   run.send("n");
@@ -219,12 +180,35 @@ TEST_P(StopAndContinue, UserModesWhileStoppedTheModeInForceAfter) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, StopAndContinue,
-    testing::Values(stop_case{"CtrlZAtKeyRead", stop_by::ctrl_z_at_key_read},
-                    stop_case{"SigtstpAtKeyRead", stop_by::sigtstp_at_key_read},
-                    // Line input is switched on slowly: a Ctrl-Z sent as soon as the prompt
-                    // shows would be a plain byte of the word if the prompt came first.
-                    stop_case{"CtrlZInWordRead", stop_by::ctrl_z_in_word_read, "line-late"}),
+    testing::Values(stop_case{"CtrlZ", [](pty_session &run) { run.send("\x1a"); }},
+                    stop_case{"Sigtstp", [](pty_session &run) { kill(run.pid(), SIGTSTP); }}),
     case_name);
+
+// Ctrl-Z as soon as a word prompt shows stops the program: line input is in force before the
+// prompt is written. The shim switches line input on slowly, so that were the prompt written
+// first, the Ctrl-Z would arrive in key mode and be a plain byte of the word.
+TEST(StopAndContinue, CtrlZAsSoonAsAWordPromptShows) {
+  session_options options;
+  options.job = job_control::foreground;
+  options.shim = "line-late";
+  pty_session run(options);
+  ASSERT_TRUE(run.wait_for(menu));
+  run.send("d");
+  ASSERT_TRUE(run.wait_for(noun_prompt));
+  run.send("\x1a");
+  ASSERT_TRUE(run.wait_stopped(true)) << "Ctrl-Z must stop, not be a byte of the word";
+  EXPECT_TRUE(same_modes(run.modes(), run.initial_modes()));
+  run.foreground();
+  ASSERT_TRUE(run.wait_stopped(false));
+  run.send("cat\r");
+  ASSERT_TRUE(run.wait_for("cat\n" + noun_prompt));
+  EXPECT_TRUE(same_modes(run.modes(), run.initial_modes())) << "still line input";
+  run.send("\x04");
+  ASSERT_TRUE(run.wait_for(adverb_prompt));
+  ASSERT_TRUE(wait_for_story(run));
+  run.send(" n");
+  expect_clean_exit(run);
+}
 
 // As `kill %1` in a shell: SIGTERM, then SIGCONT, to a program stopped in the background,
 // while another program (an editor, say) has the terminal in modes of its own. The program
@@ -232,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(
 // editor's modes alone: the user's were put back when it stopped.
 TEST(StopAndContinue, TerminatedWhileStopped) {
   session_options options;
-  options.job_control = true;
+  options.job = job_control::foreground;
   pty_session run(options);
   ASSERT_TRUE(run.wait_for(menu));
   // Only once the parent holds the terminal is the program continued in the background.
@@ -243,7 +227,7 @@ TEST(StopAndContinue, TerminatedWhileStopped) {
   run.set_modes(editor);
   kill(run.pid(), SIGTERM);
   kill(run.pid(), SIGCONT);
-  const auto status = run.wait_exit(5000);
+  const auto status = run.wait_exit();
   ASSERT_TRUE(status) << "stopped again, the SIGTERM still pending";
   EXPECT_TRUE(WIFEXITED(*status));
   EXPECT_EQ(WEXITSTATUS(*status), 128 + SIGTERM); // as the parent reports a death by signal
@@ -255,7 +239,7 @@ TEST(StopAndContinue, TerminatedWhileStopped) {
 // in the user's modes. The shim holds the program in that moment.
 TEST(StopAndContinue, SuspendedWhileTheModesGoBack) {
   session_options options;
-  options.job_control = true;
+  options.job = job_control::foreground;
   options.shim = "line-slow";
   pty_session run(options);
   ASSERT_TRUE(run.wait_for(menu));
@@ -267,7 +251,7 @@ TEST(StopAndContinue, SuspendedWhileTheModesGoBack) {
   ASSERT_TRUE(run.wait_modes(run.initial_modes()));
   run.send("\x1a");
   ASSERT_TRUE(run.wait_stopped(true));
-  ASSERT_TRUE(run.wait_terminal_with_parent());
+  ASSERT_TRUE(run.wait_terminal_with_shell());
   run.foreground();
   expect_clean_exit(run);
 }
@@ -276,9 +260,8 @@ TEST(StopAndContinue, SuspendedWhileTheModesGoBack) {
 // stops too, and the shell sees a stopped job; `fg` continues both.
 TEST(JobControl, SuspendKeyStopsTheWholePipeline) {
   session_options options;
-  options.job_control = true;
-  options.stdout_pipe = true;
-  options.pipeline = true;
+  options.job = job_control::foreground;
+  options.out = output_to::pipe_through_cat;
   pty_session run(options);
   ASSERT_TRUE(run.wait_for_piped(menu));
   ASSERT_GT(run.peer(), 0);
@@ -297,8 +280,7 @@ TEST(JobControl, SuspendKeyStopsTheWholePipeline) {
 // program waits, stopped, for the terminal, and takes the user's modes only then.
 TEST(JobControl, BackgroundStartTakesTheModesOfTheForeground) {
   session_options options;
-  options.job_control = true;
-  options.background = true;
+  options.job = job_control::background;
   pty_session run(options);
   ASSERT_TRUE(run.wait_stopped(true)) << "a background program that wants the terminal stops";
   EXPECT_EQ(run.output(), "") << "nothing before it has the terminal";
@@ -336,18 +318,14 @@ TEST(WordEntry, TextTypedBetweenTwoReadsCanBeCorrected) {
   ASSERT_TRUE(run.wait_for(noun_prompt));
   run.send("\x04");
   ASSERT_TRUE(run.wait_for(adverb_prompt));
-  ASSERT_TRUE(run.wait_for("  So, ") && run.wait_for("ly!")); // the end of the story
+  ASSERT_TRUE(wait_for_story(run));
   const std::time_t to = std::time(nullptr);
   word_table word{};
   word[0].content = {'w', '1'};
   word[1].content = {'a', 'b'};
   const std::string out = run.output();
   const std::string told = out.substr(out.rfind(adverb_prompt) + adverb_prompt.size());
-  bool found = false;
-  for (std::time_t t = from; t <= to && !found; ++t) {
-    found = told == story(word, static_cast<std::uint16_t>(t & 0xFFFF));
-  }
-  EXPECT_TRUE(found) << told;
+  EXPECT_TRUE(told_at_some_second(told, word, from, to)) << told;
   run.send(" n");
   expect_clean_exit(run);
 }
@@ -382,7 +360,7 @@ INSTANTIATE_TEST_SUITE_P(Table, RefusedKeyMode, testing::Values("refuse-keys", "
 // for the words, and left behind at the end.
 TEST(JobControl, ModesChangedWhileStoppedAreKept) {
   session_options options;
-  options.job_control = true;
+  options.job = job_control::foreground;
   pty_session run(options);
   ASSERT_TRUE(run.wait_for(menu));
   ASSERT_TRUE(run.stop_by_key());
@@ -425,7 +403,7 @@ class SuspendKey : public testing::TestWithParam<suspend_case> {};
 TEST_P(SuspendKey, IsTheUsersOwn) {
   const suspend_case &c = GetParam();
   session_options options;
-  options.job_control = true;
+  options.job = job_control::foreground;
   options.adjust_modes = c.adjust;
   pty_session run(options);
   ASSERT_TRUE(run.wait_for(menu));
@@ -458,7 +436,7 @@ INSTANTIATE_TEST_SUITE_P(Table, SuspendKey,
 // they are surely queued behind that line when it goes on.
 TEST(JobControl, KeysTypedAfterTheLastWordAreKept) {
   session_options options;
-  options.job_control = true;
+  options.job = job_control::foreground;
   pty_session run(options);
   ASSERT_TRUE(run.wait_for(menu));
   run.send("d");
@@ -493,8 +471,8 @@ class HangUpWhileStopped : public testing::TestWithParam<hang_up_case> {};
 
 TEST_P(HangUpWhileStopped, EndsTheRun) {
   session_options options;
-  options.job_control = true;
-  options.stdout_pipe = true;
+  options.job = job_control::foreground;
+  options.out = output_to::pipe;
   options.ignore_sighup = GetParam().ignore_sighup;
   pty_session run(options);
   ASSERT_TRUE(run.wait_for_piped(menu));

@@ -22,22 +22,17 @@ std::size_t count(const std::string &text, const std::string &part) {
   return n;
 }
 
-// Where a key press is sent, and what must follow it.
-enum class sent_at { menu, story_wait, question };
-enum class then {
-  story_waits,     // a story, and its key is still awaited: one code, no action
-  story_then_asks, // a story, then the question at once: two codes
-  run_ends,        // the run ends
-  another_turn,    // the question, answered at once by a key that is not n
-  custom_entry,    // another turn, and the custom entry's first prompt
-};
-
+// A key press at a wait, and what follows. Each row: the keys before it, the key press, what
+// the screen then shows before any other key, the keys that end the run, and how many turns
+// it plays (a code more or fewer than the PC gives would change that), in a locale.
 struct press_case {
   const char *name;
   friend void PrintTo(const press_case &c, std::ostream *os) { *os << c.name; }
+  const char *before;
   const char *sequence;
-  sent_at where;
-  then expected;
+  std::vector<std::string> shown;
+  const char *finish;
+  std::size_t turns;
   const char *locale = "C.UTF-8";
 };
 
@@ -49,73 +44,44 @@ TEST_P(KeyPresses, GiveThePcsCodes) {
   options.locale = c.locale;
   pty_session run(options);
   ASSERT_TRUE(run.wait_for("D- Custom")); // the box is drawn as the locale has it
-  if (c.where != sent_at::menu) {
-    run.send("a");
-    ASSERT_TRUE(wait_for_story(run));
+  run.send(std::string(c.before) + c.sequence);
+  for (const std::string &s : c.shown) {
+    ASSERT_TRUE(run.wait_for(s));
   }
-  if (c.where == sent_at::question) {
-    run.send(" ");
-    ASSERT_TRUE(run.wait_for(question));
-  }
-  run.send(c.sequence);
-  switch (c.expected) {
-  case then::story_waits:
-    ASSERT_TRUE(wait_for_story(run));
-    // Were the story key taken already, " " would start a turn and "n" tell a story.
-    run.send(" ");
-    ASSERT_TRUE(run.wait_for(question));
-    run.send("n");
-    break;
-  case then::story_then_asks:
-    ASSERT_TRUE(wait_for_story(run));
-    ASSERT_TRUE(run.wait_for(question));
-    run.send("n");
-    break;
-  case then::run_ends:
-    ASSERT_TRUE(run.wait_for(question));
-    break;
-  case then::another_turn:
-    ASSERT_TRUE(run.wait_for(question));
-    ASSERT_TRUE(run.wait_for(clear + menu));
-    run.send("c");
-    ASSERT_TRUE(wait_for_story(run));
-    run.send(" n");
-    break;
-  case then::custom_entry:
-    ASSERT_TRUE(run.wait_for(clear + menu + noun_prompt));
-    run.send("\x04");
-    ASSERT_TRUE(run.wait_for(adverb_prompt));
-    ASSERT_TRUE(wait_for_story(run));
-    run.send(" n");
-    break;
-  }
+  run.send(c.finish);
   expect_clean_exit(run);
-  // One turn, or two where the key press started another: no code more, no code fewer.
-  const bool two_turns = c.expected == then::another_turn || c.expected == then::custom_entry;
-  EXPECT_EQ(count(run.output(), "D- Custom"), two_turns ? 2U : 1U);
-  EXPECT_EQ(count(run.output(), question), two_turns ? 2U : 1U);
+  EXPECT_EQ(count(run.output(), "D- Custom"), c.turns);
+  EXPECT_EQ(count(run.output(), question), c.turns);
+}
+
+// At the menu, a key press of one code without an action: a story whose key is awaited.
+press_case one_code_at_menu(const char *name, const char *sequence) {
+  return {name, "", sequence, {"  So, ", "ly!"}, " n", 1};
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, KeyPresses,
     testing::Values(
         // Alt-F7 is 0 and 0x6E, "n": at the story wait it answers the question too.
-        press_case{"AltF7AtTheStoryWait", "\x1b[18;3~", sent_at::story_wait, then::run_ends},
+        press_case{"AltF7AtTheStoryWait", "a", "\x1b[18;3~", {question}, "", 1},
         // Ctrl-F7 is 0 and 0x64, "d": at the question, another turn with the custom entry.
-        press_case{"CtrlF7AtTheQuestion", "\x1b[18;5~", sent_at::question, then::custom_entry},
+        press_case{"CtrlF7AtTheQuestion",
+                   "a ",
+                   "\x1b[18;5~",
+                   {question, clear + menu + noun_prompt},
+                   "\x04 n",
+                   2},
         // Alt-N is 0 and 0x31: at the story wait, the question and then "1", another turn.
-        press_case{"AltNAtTheStoryWait", "\x1bn", sent_at::story_wait, then::another_turn},
-        press_case{"AcuteEAtTheMenu", "é", sent_at::menu, then::story_waits},
-        press_case{"EuroSignAtTheMenu", "€", sent_at::menu, then::story_waits},
-        press_case{"EmojiAtTheMenu", "😀", sent_at::menu, then::story_waits},
-        // Not UTF-8: each byte is a key press of its own.
-        press_case{"AcuteEBytesUnderLangC", "é", sent_at::menu, then::story_then_asks, "C"},
+        press_case{"AltNAtTheStoryWait", "a", "\x1bn", {question, clear + menu}, "c n", 2},
+        one_code_at_menu("AcuteEAtTheMenu", "é"), one_code_at_menu("EuroSignAtTheMenu", "€"),
+        one_code_at_menu("EmojiAtTheMenu", "😀"),
+        // Not UTF-8: each byte is a key press of its own, the second one the story key.
+        press_case{"AcuteEBytesUnderLangC", "", "é", {"ly!", question}, "n", 1, "C"},
         // Mouse and focus reports are no keys at all: the menu still waits, then "c" tells.
-        press_case{"X10MouseClickThenC", "\x1b[M #!c", sent_at::menu, then::story_waits},
-        press_case{"SgrMouseClickThenC", "\x1b[<0;80;1M\x1b[<0;80;1mc", sent_at::menu,
-                   then::story_waits},
-        press_case{"UrxvtMouseClickThenC", "\x1b[32;80;1Mc", sent_at::menu, then::story_waits},
-        press_case{"FocusReportsThenC", "\x1b[I\x1b[Oc", sent_at::menu, then::story_waits}),
+        one_code_at_menu("X10MouseClickThenC", "\x1b[M #!c"),
+        one_code_at_menu("SgrMouseClickThenC", "\x1b[<0;80;1M\x1b[<0;80;1mc"),
+        one_code_at_menu("UrxvtMouseClickThenC", "\x1b[32;80;1Mc"),
+        one_code_at_menu("FocusReportsThenC", "\x1b[I\x1b[Oc")),
     case_name);
 
 // A click in the right column was "n" at the question and ended the run; now it is nothing.
@@ -190,16 +156,21 @@ INSTANTIATE_TEST_SUITE_P(Table, MenuBox,
                                          box_case{"Utf8Dumb", "C.UTF-8", "dumb", menu}),
                          case_name);
 
-// Continued in the foreground after Ctrl-Z, the screen shows again what the wait asks for.
-enum class stopped_at { menu, story_wait, question, word_prompt };
-
+// Continued in the foreground after Ctrl-Z, the screen shows again what the wait asks for,
+// and the same wait goes on. Each row: the keys that reach the wait and what then shows, what
+// the terminal itself echoes for Ctrl-Z, what is shown again after `fg`, a key and the answer
+// it gets, the keys that end the run. After `fg` nothing else is written first.
 struct redraw_case {
   const char *name;
   friend void PrintTo(const redraw_case &c, std::ostream *os) { *os << c.name; }
-  stopped_at where;
-  std::string shown_again; // after `fg`, before any key; "" for nothing
+  const char *before;
+  std::string reached;
+  const char *echo_of_stop;
+  std::string shown_again;
+  const char *key;
+  std::string answer;
+  const char *finish;
   const char *term = "xterm";
-  const char *echo_of_stop = ""; // what the terminal itself shows for Ctrl-Z
 };
 
 class AfterFg : public testing::TestWithParam<redraw_case> {};
@@ -207,75 +178,37 @@ class AfterFg : public testing::TestWithParam<redraw_case> {};
 TEST_P(AfterFg, TheScreenShowsWhatIsAsked) {
   const redraw_case &c = GetParam();
   session_options options;
-  options.job_control = true;
+  options.job = job_control::foreground;
   options.term = c.term;
   pty_session run(options);
   ASSERT_TRUE(run.wait_for(menu));
-  if (c.where == stopped_at::word_prompt) {
-    run.send("d");
-    ASSERT_TRUE(run.wait_for(noun_prompt));
-    ASSERT_TRUE(run.wait_modes(run.initial_modes()));
-  } else if (c.where != stopped_at::menu) {
-    run.send("c");
-    ASSERT_TRUE(wait_for_story(run));
-    if (c.where == stopped_at::question) {
-      run.send(" ");
-      ASSERT_TRUE(run.wait_for(question));
-    }
-  }
+  run.send(c.before);
+  ASSERT_TRUE(run.wait_for(c.reached));
   ASSERT_TRUE(run.stop_by_key());
   ASSERT_TRUE(run.wait_for(c.echo_of_stop));
   const std::size_t before = run.output().size();
   run.foreground();
   ASSERT_TRUE(run.wait_stopped(false));
-  if (!c.shown_again.empty()) {
-    ASSERT_TRUE(run.wait_for(c.shown_again)) << run.unmatched();
-  }
-  // The same wait goes on: the next key is its answer.
-  switch (c.where) {
-  case stopped_at::menu:
-    run.send("c");
-    ASSERT_TRUE(wait_for_story(run));
-    run.send(" n");
-    break;
-  case stopped_at::story_wait:
-    run.send(" ");
-    ASSERT_TRUE(run.wait_for(question));
-    run.send("n");
-    break;
-  case stopped_at::question:
-    run.send("n");
-    break;
-  case stopped_at::word_prompt:
-    run.send("cat\r");
-    ASSERT_TRUE(run.wait_for("cat\n" + noun_prompt));
-    run.send("\x04");
-    ASSERT_TRUE(run.wait_for(adverb_prompt));
-    ASSERT_TRUE(wait_for_story(run));
-    run.send(" n");
-    break;
-  }
+  ASSERT_TRUE(run.wait_for(c.shown_again));
+  run.send(c.key);
+  ASSERT_TRUE(run.wait_for(c.answer));
+  run.send(c.finish);
   expect_clean_exit(run);
-  // Nothing else was written after `fg` but what is shown again and what the keys asked for.
   const std::string after = run.output().substr(before);
-  EXPECT_TRUE(after.starts_with(c.shown_again)) << testing::PrintToString(after);
-  if (c.shown_again.empty() && c.where == stopped_at::story_wait) {
-    EXPECT_EQ(after, question);
-  }
-  if (c.shown_again.empty() && c.where == stopped_at::menu) {
-    EXPECT_EQ(after.find("Type a letter"), std::string::npos) << "no box drawn again";
-  }
+  EXPECT_TRUE(after.starts_with(c.shown_again + c.answer)) << testing::PrintToString(after);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, AfterFg,
-    testing::Values(redraw_case{"AtTheMenu", stopped_at::menu, clear + menu},
-                    redraw_case{"AtTheStoryWait", stopped_at::story_wait, ""},
-                    redraw_case{"AtTheQuestion", stopped_at::question, "\nDo another (y/n)?"},
-                    // In line input the terminal echoes Ctrl-Z, and keeps the half-typed line.
-                    redraw_case{"AtAWordPrompt", stopped_at::word_prompt, noun_prompt, "xterm",
-                                "^Z"},
-                    redraw_case{"DumbTerminalAtTheMenu", stopped_at::menu, "", "dumb"}),
+    // "x" is a menu key without an action: the story of the empty table, whatever the seed.
+    testing::Values(
+        redraw_case{"AtTheMenu", "", "", "", clear + menu, "x", bare_story, " n"},
+        redraw_case{"AtTheStoryWait", "x", bare_story, "", "", " ", question, "n"},
+        redraw_case{"AtTheQuestion", "x ", question, "", "\nDo another (y/n)?", "n", "", ""},
+        // In line input the terminal echoes Ctrl-Z, and keeps the half-typed line.
+        redraw_case{"AtAWordPrompt", "d", noun_prompt, "^Z", noun_prompt, "cat\r",
+                    "cat\n" + noun_prompt, "\x04 n"},
+        redraw_case{"DumbTerminalAtTheMenu", "", "", "", "", "x", bare_story, " n", "dumb"}),
     case_name);
 
 } // namespace

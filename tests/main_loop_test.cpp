@@ -22,22 +22,7 @@ TEST(MainLoop, StyleCThenNWithSeedOneByteForByte) {
   srand(1);
   auto con = script_console::piped("c n");
   run(con);
-  EXPECT_EQ(con.screen(), "\x1b[H\x1b[2J"
-                          "╔══════════════╗\n"
-                          "║Type a letter:║\n"
-                          "║A- Center City║\n"
-                          "║  B- Vulgar   ║\n"
-                          "║   C- Nerd    ║\n"
-                          "║  D- Custom   ║\n"
-                          "╚══════════════╝\n"
-                          "calculate, digit,configure!  A algebraic byte can configure."
-                          "  After all, to operate sporadic is to process."
-                          "  When digit processs sporadicly, it usually deregulates!"
-                          "  Can the meg operate?"
-                          "  If a reverberating particle outputs, the accelerator outputs and"
-                          " inputs sporadicly!  So, deregulate with a geometric bit!"
-                          "  hyper particles deregulate efficiently!"
-                          "\n\nDo another (y/n)?");
+  EXPECT_EQ(con.screen(), clear + menu + test::worked_example + question);
 }
 
 enum class ends { at_menu_key, at_story_key, at_question, by_answer };

@@ -1,6 +1,9 @@
 #include "process_run.h"
 
+#include "eventually.h"
 #include "proc_state.h"
+
+#include <gtest/gtest.h>
 
 #include <cerrno>
 #include <csignal>
@@ -129,9 +132,12 @@ process_result run_program(const process_options &o) {
   if (in_pipe[1] >= 0) {
     if (o.in == input_kind::non_blocking_pipe) {
       // Nothing is there yet: the program must wait for it, not take it for the end.
-      while (!blocked_in(pid, {SYS_poll, SYS_ppoll}) && !reaped) {
-        reaped = waitpid(pid, &r.status, WNOHANG) == pid;
-        usleep(1000);
+      const bool waits = eventually([&] {
+        reaped = reaped || waitpid(pid, &r.status, WNOHANG) == pid;
+        return reaped || blocked_in(pid, {SYS_poll, SYS_ppoll});
+      });
+      if (!waits) {
+        ADD_FAILURE() << "the program never waited for its non-blocking input";
       }
     }
     signal(SIGPIPE, SIG_IGN); // a program that has ended reads no more

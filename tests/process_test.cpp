@@ -66,8 +66,6 @@ INSTANTIATE_TEST_SUITE_P(
                     "twaddle: cannot read standard input: Is a directory\n"},
         stream_case{"StdinClosed", input_kind::closed, "", output_kind::packets, 1, 0,
                     "twaddle: cannot read standard input: Bad file descriptor\n"},
-        stream_case{"NonBlockingPipeSlowWriter", input_kind::non_blocking_pipe, "c n",
-                    output_kind::packets, 0, 0, ""},
         stream_case{"InputEndsAtTheMenu", input_kind::pipe, "", output_kind::packets, 0, 0, ""},
         stream_case{"InputFromAFile", input_kind::file, "c n", output_kind::file, 0, 0, ""}),
     case_name);
@@ -99,14 +97,13 @@ TEST_P(Scripted, TextAndWriteSizes) {
   ASSERT_TRUE(WIFEXITED(r.status));
   EXPECT_EQ(WEXITSTATUS(r.status), 0);
   EXPECT_EQ(r.err, "");
-  bool found = false;
-  for (std::time_t t = from; t <= to && !found; ++t) {
+  const bool found = some_second(from, to, [&](std::uint16_t seed) {
     std::string expected;
     for (int turn = 0; turn < c.turns; ++turn) {
-      expected += menu + story(style('c'), static_cast<std::uint16_t>(t & 0xFFFF), turn) + question;
+      expected += menu + story(style('c'), seed, turn) + question;
     }
-    found = r.out == expected;
-  }
+    return r.out == expected;
+  });
   EXPECT_TRUE(found) << r.out.substr(0, 200);
   if (c.out == output_kind::packets) {
     ASSERT_FALSE(r.writes.empty());
@@ -125,6 +122,8 @@ INSTANTIATE_TEST_SUITE_P(
         script_case{"ManyTurnsPipeToSocket", input_kind::pipe, output_kind::packets, 40},
         script_case{"FileToFile", input_kind::file, output_kind::file, 3},
         script_case{"FileToSocket", input_kind::file, output_kind::packets, 5},
+        // A pipe left non-blocking, written only once the program waits: EAGAIN is no end of
+        // input, or the transcript would stop at the first menu.
         script_case{"NonBlockingPipeToFile", input_kind::non_blocking_pipe, output_kind::file, 2}),
     case_name);
 

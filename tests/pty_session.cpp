@@ -1,13 +1,13 @@
 #include "pty_session.h"
 
+#include "eventually.h"
 #include "proc_state.h"
-
-#include <gtest/gtest.h>
 
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
@@ -38,205 +38,265 @@ long long now_ms() {
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
+// The descriptors of the program's standard output, and of what the test reads of it.
+struct output_pipes {
+  int program[2] = {-1, -1}; // the program writes into [1]
+  int peer[2] = {-1, -1};    // cat writes into [1], the test reads [0]
+
+  void close_all() {
+    for (int *fds : {program, peer}) {
+      for (int i = 0; i < 2; ++i) {
+        if (fds[i] >= 0) {
+          close(fds[i]);
+          fds[i] = -1;
+        }
+      }
+    }
+  }
+};
+
+sigset_t signals(std::initializer_list<int> sigs) {
+  sigset_t set;
+  sigemptyset(&set);
+  for (const int sig : sigs) {
+    sigaddset(&set, sig);
+  }
+  return set;
+}
+
+void unblock_all() {
+  const sigset_t none = signals({});
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
+// --- The program's role: its streams, its environment, and exec. ---
+
+[[noreturn]] void exec_program(const session_options &options, int terminal,
+                               const output_pipes &out) {
+  dup2(terminal, STDIN_FILENO);
+  switch (options.out) {
+  case output_to::terminal:
+    dup2(terminal, STDOUT_FILENO);
+    break;
+  case output_to::pipe:
+  case output_to::pipe_through_cat:
+  case output_to::closed_pipe:
+    dup2(out.program[1], STDOUT_FILENO);
+    break;
+  }
+  dup2(terminal, STDERR_FILENO);
+  if (options.term != nullptr) {
+    setenv("TERM", options.term, 1);
+  }
+  setenv("LC_ALL", options.locale, 1);
+  if (options.ignore_sighup) {
+    signal(SIGHUP, SIG_IGN);
+  }
+  if (options.shim != nullptr) {
+    setenv("LD_PRELOAD", TWADDLE_SHIM, 1);
+    setenv("TWADDLE_SHIM", options.shim, 1);
+    // The sanitizers' runtime is then not the first library loaded, which is harmless here.
+    const char *asan = getenv("ASAN_OPTIONS");
+    setenv("ASAN_OPTIONS",
+           (std::string("verify_asan_link_order=0:") + (asan != nullptr ? asan : "")).c_str(), 1);
+  }
+  closefrom(3);
+  execl(TWADDLE_PROGRAM, "twaddle", static_cast<char *>(nullptr));
+  _exit(127);
+}
+
+// The second process of `twaddle | cat`, in the process group it is forked into.
+pid_t start_cat(const output_pipes &out) {
+  const pid_t cat = fork();
+  if (cat == 0) {
+    dup2(out.program[0], STDIN_FILENO);
+    dup2(out.peer[1], STDOUT_FILENO);
+    closefrom(3);
+    execl("/bin/cat", "cat", static_cast<char *>(nullptr));
+    _exit(127);
+  }
+  return cat;
+}
+
+void tell_pids(int pid_pipe, pid_t program, pid_t peer) {
+  const pid_t pids[2] = {program, peer};
+  (void)!write(pid_pipe, pids, sizeof pids);
+  close(pid_pipe);
+}
+
+// --- The shell's role, under job control. ---
+
+// Runs the program as a job and waits for it, handing the terminal over as a shell does:
+// to the job when it starts in the foreground and at SIGUSR1 (the test's `fg`, which also
+// continues the job), back to itself when the job stops. A hang-up is passed on to the job.
+[[noreturn]] void run_shell(const session_options &options, int terminal, output_pipes &out,
+                            int pid_pipe) {
+  signal(SIGTTOU, SIG_IGN); // it hands the terminal over from the background
+  const sigset_t events = signals({SIGUSR1, SIGCHLD, SIGHUP});
+  sigprocmask(SIG_BLOCK, &events, nullptr);
+  const bool in_foreground = options.job == job_control::foreground;
+  const pid_t program = fork();
+  if (program == 0) {
+    // As a shell's child does too, so that the program never starts before it has the
+    // terminal when it should.
+    setpgid(0, 0);
+    if (in_foreground) {
+      tcsetpgrp(terminal, getpid());
+    }
+    signal(SIGTTOU, SIG_DFL);
+    unblock_all();
+    exec_program(options, terminal, out);
+  }
+  setpgid(program, program);
+  pid_t peer = -1;
+  if (options.out == output_to::pipe_through_cat) {
+    peer = start_cat(out);
+    setpgid(peer, program);
+  }
+  out.close_all();
+  if (in_foreground) {
+    tcsetpgrp(terminal, program);
+  }
+  tell_pids(pid_pipe, program, peer);
+  // The events are held and taken by sigwait, so none is lost between two waits.
+  int status = 0;
+  for (bool running = true; running;) {
+    int sig = 0;
+    sigwait(&events, &sig);
+    if (sig == SIGHUP) {
+      kill(-program, SIGHUP);
+      kill(-program, SIGCONT);
+    } else if (sig == SIGUSR1) {
+      tcsetpgrp(terminal, program);
+      kill(-program, SIGCONT); // the whole job, as `fg` does
+    } else {
+      while (waitpid(program, &status, WNOHANG | WUNTRACED) == program) {
+        if (!WIFSTOPPED(status)) {
+          running = false;
+          break;
+        }
+        tcsetpgrp(terminal, getpgrp());
+      }
+    }
+  }
+  _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+}
+
+// --- The session: its leader takes the terminal, then is the shell or the program. ---
+
+[[noreturn]] void run_session(const session_options &options, int terminal, output_pipes &out,
+                              int pid_pipe) {
+  setsid();
+  ioctl(terminal, TIOCSCTTY, 0);
+  for (int sig = 1; sig < NSIG; ++sig) {
+    signal(sig, SIG_DFL);
+  }
+  unblock_all();
+  const rlimit no_core{0, 0}; // the signals that dump core leave no files behind
+  setrlimit(RLIMIT_CORE, &no_core);
+  if (options.job != job_control::none) {
+    run_shell(options, terminal, out, pid_pipe);
+  }
+  // Without job control cat is forked first, into the program's own group and session.
+  const pid_t peer = options.out == output_to::pipe_through_cat ? start_cat(out) : -1;
+  tell_pids(pid_pipe, getpid(), peer);
+  exec_program(options, terminal, out);
+}
+
 } // namespace
 
-pty_session::pty_session(session_options options) {
+// --- The test's role: the terminal's controlling side. ---
+
+bool pty_session::open_terminal(const session_options &options) {
   winsize size{};
   size.ws_row = 25;
   size.ws_col = 80;
   if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) {
-    return;
+    ADD_FAILURE() << "openpty: " << std::strerror(errno);
+    return false;
   }
   if (options.adjust_modes != nullptr) {
-    termios t{};
-    tcgetattr(slave_, &t);
+    termios t = modes();
     options.adjust_modes(t);
-    tcsetattr(slave_, TCSANOW, &t);
+    set_modes(t);
   }
-  tcgetattr(slave_, &initial_);
-  if (options.background) {
+  initial_ = modes();
+  if (options.job == job_control::background) {
     termios editing = initial_;
     editing.c_lflag &= ~(ECHO | ICANON);
-    tcsetattr(slave_, TCSANOW, &editing);
+    set_modes(editing);
   }
-  int out_pipe[2] = {-1, -1};
-  const bool out_to_pipe = options.stdout_closed_pipe || options.stdout_pipe;
-  if (out_to_pipe && pipe(out_pipe) != 0) {
-    return;
-  }
-  int peer_pipe[2] = {-1, -1};
-  if (options.pipeline && pipe(peer_pipe) != 0) {
-    return;
-  }
-  if (options.typed_ahead != nullptr) {
-    send(options.typed_ahead);
-    if (!wait_for(options.typed_ahead_echo)) {
-      return;
+  if (options.ahead) {
+    send(options.ahead->keys);
+    if (!wait_for(options.ahead->echo)) {
+      ADD_FAILURE() << "the keys typed ahead were not echoed";
+      return false;
     }
   }
+  return true;
+}
+
+pty_session::pty_session(session_options options) {
+  if (!open_terminal(options)) {
+    return;
+  }
+  output_pipes out;
+  const bool piped = options.out != output_to::terminal;
   int pid_pipe[2] = {-1, -1};
-  if (pipe(pid_pipe) != 0) {
+  if ((piped && pipe(out.program) != 0) ||
+      (options.out == output_to::pipe_through_cat && pipe(out.peer) != 0) || pipe(pid_pipe) != 0) {
+    ADD_FAILURE() << "pipe: " << std::strerror(errno);
+    out.close_all();
     return;
   }
-  pid_ = fork();
-  if (pid_ == 0) {
+  session_ = fork();
+  if (session_ < 0) {
+    ADD_FAILURE() << "fork: " << std::strerror(errno);
+    return;
+  }
+  if (session_ == 0) {
     close(master_); // only the test holds the controlling side, so that it can hang up
-    setsid();
-    ioctl(slave_, TIOCSCTTY, 0);
-    for (int sig = 1; sig < NSIG; ++sig) {
-      signal(sig, SIG_DFL);
-    }
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
-    const rlimit no_core{0, 0}; // the signals that dump core leave no files behind
-    setrlimit(RLIMIT_CORE, &no_core);
-    pid_t program = 0;
-    if (options.job_control) {
-      signal(SIGTTOU, SIG_IGN); // the parent hands the terminal over, as a shell does
-      sigset_t held;
-      sigemptyset(&held);
-      sigaddset(&held, SIGUSR1);
-      sigaddset(&held, SIGCHLD);
-      sigaddset(&held, SIGHUP);
-      sigprocmask(SIG_BLOCK, &held, nullptr);
-      program = fork();
-      if (program > 0) {
-        // A shell in miniature: the program's group gets the terminal; when the program
-        // stops, the terminal comes back here; SIGUSR1 asks for `fg`; a hang-up is passed on.
-        setpgid(program, program);
-        pid_t peer = -1;
-        if (options.pipeline) {
-          peer = fork();
-          if (peer == 0) {
-            setpgid(0, program);
-            signal(SIGTTOU, SIG_DFL);
-            sigprocmask(SIG_SETMASK, &none, nullptr);
-            dup2(out_pipe[0], STDIN_FILENO);
-            dup2(peer_pipe[1], STDOUT_FILENO);
-            closefrom(3);
-            execl("/bin/cat", "cat", static_cast<char *>(nullptr));
-            _exit(127);
-          }
-          setpgid(peer, program);
-        }
-        for (int *fds : {out_pipe, peer_pipe}) {
-          for (int i = 0; i < 2; ++i) {
-            if (fds[i] >= 0) {
-              close(fds[i]);
-            }
-          }
-        }
-        if (!options.background) {
-          tcsetpgrp(slave_, program);
-        }
-        const pid_t pids[2] = {program, peer};
-        (void)write(pid_pipe[1], pids, sizeof pids);
-        // Both signals are held and taken by sigwait, so none is lost between two waits.
-        sigset_t events;
-        sigemptyset(&events);
-        sigaddset(&events, SIGUSR1);
-        sigaddset(&events, SIGCHLD);
-        sigaddset(&events, SIGHUP);
-        int status = 0;
-        for (bool running = true; running;) {
-          int sig = 0;
-          sigwait(&events, &sig);
-          if (sig == SIGHUP) {
-            // The terminal hung up: as a shell does, pass it on to the job and wake it.
-            kill(program, SIGHUP);
-            kill(program, SIGCONT);
-            continue;
-          }
-          if (sig == SIGUSR1) {
-            tcsetpgrp(slave_, program);
-            kill(-program, SIGCONT); // the whole job, as `fg` does
-            continue;
-          }
-          pid_t r = 0;
-          while ((r = waitpid(program, &status, WNOHANG | WUNTRACED)) == program) {
-            if (WIFSTOPPED(status)) {
-              tcsetpgrp(slave_, getpgrp());
-            } else {
-              running = false;
-              break;
-            }
-          }
-        }
-        _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
-      }
-      // As a shell's child does too, so that the program never starts before it has the
-      // terminal when it should.
-      setpgid(0, 0);
-      if (!options.background) {
-        tcsetpgrp(slave_, getpid());
-      }
-      signal(SIGTTOU, SIG_DFL);
-      sigprocmask(SIG_SETMASK, &none, nullptr);
-    } else {
-      program = getpid();
-      const pid_t pids[2] = {program, -1};
-      (void)write(pid_pipe[1], pids, sizeof pids);
-    }
-    dup2(slave_, STDIN_FILENO);
-    dup2(out_to_pipe ? out_pipe[1] : slave_, STDOUT_FILENO);
-    if (options.term != nullptr) {
-      setenv("TERM", options.term, 1);
-    }
-    setenv("LC_ALL", options.locale, 1);
-    dup2(slave_, STDERR_FILENO);
-    if (options.ignore_sighup) {
-      signal(SIGHUP, SIG_IGN);
-    }
-    if (options.shim != nullptr) {
-      setenv("LD_PRELOAD", TWADDLE_SHIM, 1);
-      setenv("TWADDLE_SHIM", options.shim, 1);
-      // The sanitizers' runtime is then not the first library loaded, which is harmless here.
-      const char *asan = getenv("ASAN_OPTIONS");
-      setenv("ASAN_OPTIONS",
-             (std::string("verify_asan_link_order=0:") + (asan != nullptr ? asan : "")).c_str(), 1);
-    }
-    closefrom(3);
-    execl(TWADDLE_PROGRAM, "twaddle", static_cast<char *>(nullptr));
-    _exit(127);
+    close(pid_pipe[0]);
+    run_session(options, slave_, out, pid_pipe[1]);
   }
   close(pid_pipe[1]);
   pid_t pids[2] = {-1, -1};
-  if (read(pid_pipe[0], pids, sizeof pids) == sizeof pids) {
-    program_ = pids[0];
-    peer_ = pids[1];
+  if (read(pid_pipe[0], pids, sizeof pids) != sizeof pids) {
+    ADD_FAILURE() << "the program did not start";
   }
   close(pid_pipe[0]);
-  if (options.pipeline) {
-    close(out_pipe[0]);
-    close(out_pipe[1]);
-    close(peer_pipe[1]);
-    piped_ = peer_pipe[0];
-  } else if (options.stdout_closed_pipe) {
-    close(out_pipe[0]); // nobody reads: the first write raises SIGPIPE
-    close(out_pipe[1]);
-  } else if (options.stdout_pipe) {
-    close(out_pipe[1]);
-    piped_ = out_pipe[0];
+  program_ = pids[0];
+  peer_ = pids[1];
+  switch (options.out) {
+  case output_to::terminal:
+  case output_to::closed_pipe: // nobody reads
+    break;
+  case output_to::pipe:
+    piped_ = out.program[0];
+    out.program[0] = -1;
+    break;
+  case output_to::pipe_through_cat:
+    piped_ = out.peer[0];
+    out.peer[0] = -1;
+    break;
   }
+  out.close_all();
 }
 
 pty_session::~pty_session() {
-  if (pid_ > 0 && !status_) {
-    if (program_ > 0) {
-      kill(program_, SIGKILL);
+  if (session_ > 0 && !status_) {
+    for (const pid_t p : {program_, peer_}) {
+      if (p > 0) {
+        kill(p, SIGKILL);
+      }
     }
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
+    kill(session_, SIGKILL);
+    waitpid(session_, nullptr, 0);
   }
-  if (master_ >= 0) {
-    close(master_);
-  }
-  if (piped_ >= 0) {
-    close(piped_);
-  }
-  if (slave_ >= 0) {
-    close(slave_);
+  for (const int fd : {master_, piped_, slave_}) {
+    if (fd >= 0) {
+      close(fd);
+    }
   }
 }
 
@@ -267,52 +327,45 @@ bool pty_session::pump(int timeout_ms) {
   return true;
 }
 
-bool pty_session::wait_for(std::string_view text, int timeout_ms) {
-  const long long deadline = now_ms() + timeout_ms;
+testing::AssertionResult pty_session::wait_for(std::string_view text) {
+  const long long deadline = now_ms() + patience.count();
   for (;;) {
     const std::string seen = normalized(raw_);
     const std::size_t at = seen.find(text, matched_);
     if (at != std::string::npos) {
       matched_ = at + text.size();
-      return true;
+      return testing::AssertionSuccess();
     }
     const long long left = deadline - now_ms();
     if (left <= 0) {
-      return false;
+      return testing::AssertionFailure()
+             << "waited for " << testing::PrintToString(std::string(text)) << "\n  the screen had "
+             << testing::PrintToString(seen.substr(matched_));
     }
     pump(static_cast<int>(left));
   }
 }
 
-bool pty_session::wait_for_piped(std::string_view text, int timeout_ms) {
-  const long long deadline = now_ms() + timeout_ms;
+testing::AssertionResult pty_session::wait_for_piped(std::string_view text) {
+  const long long deadline = now_ms() + patience.count();
   for (;;) {
     const std::size_t at = piped_raw_.find(text, piped_matched_);
     if (at != std::string::npos) {
       piped_matched_ = at + text.size();
-      return true;
+      return testing::AssertionSuccess();
     }
     const long long left = deadline - now_ms();
     pollfd p{piped_, POLLIN, 0};
-    if (left <= 0 || piped_ < 0 || poll(&p, 1, static_cast<int>(left)) <= 0) {
-      return false;
-    }
     char buf[4096];
-    const ssize_t n = read(piped_, buf, sizeof buf);
-    if (n <= 0) {
-      return false;
+    ssize_t n = 0;
+    if (left <= 0 || piped_ < 0 || poll(&p, 1, static_cast<int>(left)) <= 0 ||
+        (n = read(piped_, buf, sizeof buf)) <= 0) {
+      return testing::AssertionFailure()
+             << "waited on the pipe for " << testing::PrintToString(std::string(text))
+             << "\n  the pipe had " << testing::PrintToString(piped_raw_.substr(piped_matched_));
     }
     piped_raw_.append(buf, static_cast<std::size_t>(n));
   }
-}
-
-std::string pty_session::read_for(int ms) {
-  const std::size_t before = raw_.size();
-  const long long deadline = now_ms() + ms;
-  for (long long left = ms; left > 0; left = deadline - now_ms()) {
-    pump(static_cast<int>(left));
-  }
-  return normalized(std::string_view(raw_).substr(before));
 }
 
 std::string pty_session::output() const {
@@ -329,22 +382,28 @@ termios pty_session::modes() const {
   return t;
 }
 
-std::optional<int> pty_session::wait_exit(int timeout_ms) {
-  const long long deadline = now_ms() + timeout_ms;
-  while (!status_) {
-    int status = 0;
-    const pid_t r = waitpid(pid_, &status, WNOHANG);
-    if (r == pid_) {
-      status_ = status;
-      break;
-    }
-    if (now_ms() >= deadline) {
-      break;
-    }
-    if (!pump(10)) { // keep the terminal's output flowing
-      usleep(2000);
-    }
+void pty_session::set_modes(const termios &modes) {
+  tcsetattr(slave_, TCSANOW, &modes);
+}
+
+testing::AssertionResult pty_session::wait_modes(const termios &want) const {
+  if (eventually([&] { return bool(same_modes(modes(), want)); })) {
+    return testing::AssertionSuccess();
   }
+  return testing::AssertionFailure() << "the modes never came: " << same_modes(modes(), want);
+}
+
+std::optional<int> pty_session::wait_exit() {
+  // The screen's output is read meanwhile, so that the program is never blocked writing.
+  eventually([&] {
+    int status = 0;
+    if (waitpid(session_, &status, WNOHANG) == session_) {
+      status_ = status;
+    }
+    while (pump(0)) {
+    }
+    return status_.has_value();
+  });
   return status_;
 }
 
@@ -362,70 +421,43 @@ bool process_stopped(pid_t pid) {
   return got == 1 && (state == 'T' || state == 't');
 }
 
-bool wait_process_stopped(pid_t pid, bool want, int timeout_ms) {
-  const long long deadline = now_ms() + timeout_ms;
-  while (process_stopped(pid) != want) {
-    if (now_ms() >= deadline) {
-      return false;
-    }
-    usleep(5000);
+testing::AssertionResult wait_process_stopped(pid_t pid, bool want) {
+  if (eventually([&] { return process_stopped(pid) == want; })) {
+    return testing::AssertionSuccess();
   }
-  return true;
+  return testing::AssertionFailure()
+         << "process " << pid << (want ? " never stopped" : " still stopped");
 }
 
-bool pty_session::stopped() const {
-  return process_stopped(program_);
-}
-
-bool pty_session::wait_stopped(bool want, int timeout_ms) const {
-  return wait_process_stopped(program_, want, timeout_ms);
-}
-
-bool pty_session::wait_blocked_in_write(int timeout_ms) const {
-  const long long deadline = now_ms() + timeout_ms;
-  while (!blocked_in(program_, {SYS_write})) {
-    if (now_ms() >= deadline) {
-      return false;
-    }
-    usleep(2000);
-  }
-  return true;
+testing::AssertionResult pty_session::wait_stopped(bool want) const {
+  return wait_process_stopped(program_, want);
 }
 
 void pty_session::foreground() {
-  kill(pid_, SIGUSR1);
+  kill(session_, SIGUSR1);
 }
 
-bool pty_session::wait_terminal_with_parent(int timeout_ms) const {
-  const long long deadline = now_ms() + timeout_ms;
-  // The controlling side tells which group has the terminal; the parent leads its own.
-  while (tcgetpgrp(master_) != pid_) {
-    if (now_ms() >= deadline) {
-      return false;
-    }
-    usleep(2000);
+testing::AssertionResult pty_session::wait_terminal_with_shell() const {
+  // The controlling side tells which group has the terminal; the shell leads its own.
+  if (eventually([&] { return tcgetpgrp(master_) == session_; })) {
+    return testing::AssertionSuccess();
   }
-  return true;
+  return testing::AssertionFailure() << "the shell never got the terminal back";
 }
 
-bool pty_session::wait_modes(const termios &want, int timeout_ms) const {
-  const long long deadline = now_ms() + timeout_ms;
-  while (!same_modes(modes(), want)) {
-    if (now_ms() >= deadline) {
-      return false;
-    }
-    usleep(2000);
-  }
-  return true;
-}
-
-bool pty_session::stop_by_key() {
+testing::AssertionResult pty_session::stop_by_key() {
   send("\x1a");
-  return wait_stopped(true) && wait_terminal_with_parent();
+  if (auto stopped = wait_stopped(true); !stopped) {
+    return stopped;
+  }
+  return wait_terminal_with_shell();
 }
 
-void pty_session::set_modes(const termios &modes) {
-  tcsetattr(slave_, TCSANOW, &modes);
+testing::AssertionResult pty_session::wait_blocked_in_write() const {
+  if (eventually([&] { return blocked_in(program_, {SYS_write}); })) {
+    return testing::AssertionSuccess();
+  }
+  return testing::AssertionFailure() << "the program never blocked in write";
 }
 
 void pty_session::hang_up() {
@@ -433,16 +465,38 @@ void pty_session::hang_up() {
   master_ = -1;
 }
 
-bool same_modes(const termios &a, const termios &b) {
-  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
-         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 &&
-         cfgetispeed(&a) == cfgetispeed(&b) && cfgetospeed(&a) == cfgetospeed(&b);
+testing::AssertionResult same_modes(const termios &a, const termios &b) {
+  struct field {
+    const char *name;
+    unsigned long a, b;
+  };
+  const field fields[] = {
+      {"c_iflag", a.c_iflag, b.c_iflag},
+      {"c_oflag", a.c_oflag, b.c_oflag},
+      {"c_cflag", a.c_cflag, b.c_cflag},
+      {"c_lflag", a.c_lflag, b.c_lflag},
+      {"input speed", cfgetispeed(&a), cfgetispeed(&b)},
+      {"output speed", cfgetospeed(&a), cfgetospeed(&b)},
+  };
+  for (const field &f : fields) {
+    if (f.a != f.b) {
+      return testing::AssertionFailure()
+             << f.name << " differs: " << std::hex << "0x" << f.a << " against 0x" << f.b;
+    }
+  }
+  for (std::size_t i = 0; i < NCCS; ++i) {
+    if (a.c_cc[i] != b.c_cc[i]) {
+      return testing::AssertionFailure()
+             << "c_cc[" << i << "] differs: " << int(a.c_cc[i]) << " against " << int(b.c_cc[i]);
+    }
+  }
+  return testing::AssertionSuccess() << "the modes are the same";
 }
 
 void expect_clean_exit(pty_session &run, const termios &modes) {
   const auto status = run.wait_exit();
   ASSERT_TRUE(status) << "still running";
-  EXPECT_TRUE(WIFEXITED(*status));
+  EXPECT_TRUE(WIFEXITED(*status)) << "status " << *status;
   EXPECT_EQ(WEXITSTATUS(*status), 0);
   EXPECT_TRUE(same_modes(run.modes(), modes));
 }

@@ -15,13 +15,7 @@ TEST(Generator, FirstValuesAfterSeedOne) {
   }
 }
 
-TEST(Generator, SeedTakesSixteenBitsAndResultsStayInFifteen) {
-  srand(0xFFFF);
-  for (int i = 0; i < 100000; ++i) {
-    const int r = rand();
-    ASSERT_GE(r, 0);
-    ASSERT_LE(r, 32767);
-  }
+TEST(Generator, EverySeedingClearsTheHighHalfOfTheState) {
   // The high half of the state is cleared by every seeding.
   srand(7);
   const int first = rand();

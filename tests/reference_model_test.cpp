@@ -7,15 +7,6 @@
 namespace twaddle::test {
 namespace {
 
-const std::string worked_example = "calculate, digit,configure!  A algebraic byte can configure."
-                                   "  After all, to operate sporadic is to process."
-                                   "  When digit processs sporadicly, it usually deregulates!"
-                                   "  Can the meg operate?"
-                                   "  If a reverberating particle outputs, the accelerator"
-                                   " outputs and inputs sporadicly!"
-                                   "  So, deregulate with a geometric bit!"
-                                   "  hyper particles deregulate efficiently!";
-
 TEST(ReferenceModel, TellsTheWorkedExample) {
   reference::script s;
   s.seed = 1;

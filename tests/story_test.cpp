@@ -26,15 +26,7 @@ TEST(Story, WorkedExampleWithStyleCAndSeedOne) {
   srand(1);
   recording out;
   tell_story(test::style('c'), out);
-  EXPECT_EQ(out.text(), "calculate, digit,configure!"
-                        "  A algebraic byte can configure."
-                        "  After all, to operate sporadic is to process."
-                        "  When digit processs sporadicly, it usually deregulates!"
-                        "  Can the meg operate?"
-                        "  If a reverberating particle outputs, the accelerator outputs and inputs "
-                        "sporadicly!"
-                        "  So, deregulate with a geometric bit!"
-                        "  hyper particles deregulate efficiently!");
+  EXPECT_EQ(out.text(), test::worked_example);
 }
 
 TEST(Story, OneWritePerPieceAndTwentyNineDraws) {
@@ -60,8 +52,7 @@ TEST(Story, EmptySlotsLeaveTheBareTemplates) {
   srand(1);
   recording out;
   tell_story(word_table{}, out);
-  EXPECT_EQ(out.text(), ", ,!  A   can .  After all, to   is to .  When  s ly, it usually s!"
-                        "  Can the  ?  If a   s, the  s and s ly!  So,  with a  !   s  ly!");
+  EXPECT_EQ(out.text(), test::bare_story);
 }
 
 TEST(Story, FourteenByteWordsAreWrittenWhole) {

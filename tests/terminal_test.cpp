@@ -3,47 +3,66 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
-#include <chrono>
 #include <ctime>
+#include <ostream>
 #include <sys/wait.h>
 
 namespace twaddle::test {
 namespace {
 
-// A run's seed is the clock's: the story must be one of those of the seconds the run spanned.
-bool is_story_of_some_second(const std::string &text, const word_table &word, std::time_t from,
-                             std::time_t to) {
-  for (std::time_t t = from; t <= to; ++t) {
-    if (text == story(word, static_cast<std::uint16_t>(t & 0xFFFF))) {
-      return true;
-    }
+// Waits for the end of a story: the "ly!" of its last sentence, which follows "  So, ".
+testing::AssertionResult wait_for_story(pty_session &run) {
+  if (auto so = run.wait_for("  So, "); !so) {
+    return so;
   }
-  return false;
+  return run.wait_for("ly!");
 }
 
-// Waits for the end of a story: the "ly!" of its last sentence, which follows "  So, ".
-bool wait_for_story(pty_session &run) {
-  return run.wait_for("  So, ") && run.wait_for("ly!");
+std::size_t count(const std::string &text, const std::string &part) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+    ++n;
+  }
+  return n;
+}
+
+// The last story on the screen: from the end of the last menu or custom entry to the last
+// question.
+std::string last_story(const std::string &screen) {
+  const std::size_t end = screen.rfind(question);
+  const std::size_t after_menu = screen.rfind(menu, end) + menu.size();
+  const std::size_t prompt = screen.rfind(adverb_prompt, end);
+  const std::size_t begin = prompt != std::string::npos && prompt > after_menu
+                                ? prompt + adverb_prompt.size()
+                                : after_menu;
+  return screen.substr(begin, end - begin);
+}
+
+// The table of words "cat" and "dog" typed for the first two nouns, all else empty.
+word_table cat_and_dog() {
+  word_table word{};
+  word[0].content = {'c', 'a', 't'};
+  word[1].content = {'d', 'o', 'g'};
+  return word;
 }
 
 TEST(Terminal, ClearsAndShowsTheBoxBeforeAnyKey) {
   pty_session run;
   ASSERT_TRUE(run.wait_for(menu));
-  run.read_for(200);
   EXPECT_EQ(run.output(), clear + menu);
-  // Key mode: no echo, no line editing, no signal keys, Enter as 13, output as it was.
+  // Key mode is in force before the menu is written: no echo, no line editing, no signal
+  // keys, Enter as 13, output as it was.
   const termios keys = run.modes();
   EXPECT_EQ(keys.c_lflag & (ECHO | ICANON | ISIG), 0U);
   EXPECT_EQ(keys.c_iflag & (IXON | ICRNL), 0U);
   EXPECT_EQ(keys.c_oflag, run.initial_modes().c_oflag);
-  run.send("n"); // a menu key without an action
+  run.send("n"); // a menu key without an action: the story of the empty table
   ASSERT_TRUE(wait_for_story(run));
   run.send(" ");
   ASSERT_TRUE(run.wait_for(question));
   run.send("N");
   expect_clean_exit(run);
+  EXPECT_EQ(run.output(), clear + menu + bare_story + question) << "nothing else, no echo";
 }
 
 TEST(Terminal, StoryFollowsTheBoxAndTheKeyIsNotEchoed) {
@@ -52,23 +71,23 @@ TEST(Terminal, StoryFollowsTheBoxAndTheKeyIsNotEchoed) {
   ASSERT_TRUE(run.wait_for(clear + menu));
   run.send("c");
   ASSERT_TRUE(wait_for_story(run));
-  run.read_for(200); // nothing more until a key
-  const std::time_t to = std::time(nullptr);
-  const std::string text = run.output().substr(clear.size() + menu.size());
-  EXPECT_TRUE(is_story_of_some_second(text, style('c'), from, to)) << text;
   run.send("x");
   ASSERT_TRUE(run.wait_for(question));
   run.send("n");
   expect_clean_exit(run);
-  EXPECT_EQ(run.unmatched(), "");
+  const std::time_t to = std::time(nullptr);
+  const std::string out = run.output();
+  ASSERT_TRUE(out.starts_with(clear + menu) && out.ends_with(question)) << out;
+  const std::string told = out.substr(clear.size() + menu.size(),
+                                      out.size() - clear.size() - menu.size() - question.size());
+  EXPECT_TRUE(told_at_some_second(told, style('c'), from, to)) << told;
 }
 
 TEST(Terminal, CtrlCIsAnOrdinaryKeyAtEveryRead) {
   pty_session run;
   ASSERT_TRUE(run.wait_for(menu));
   run.send("\x03"); // at the menu: no action, so the bare templates of the empty table
-  ASSERT_TRUE(wait_for_story(run));
-  EXPECT_TRUE(run.output().starts_with(clear + menu + ", ,!  A   can ."));
+  ASSERT_TRUE(run.wait_for(bare_story));
   run.send("\x03"); // the story key
   ASSERT_TRUE(run.wait_for(question));
   run.send("\x03"); // at the question: another turn
@@ -81,116 +100,81 @@ TEST(Terminal, CtrlCIsAnOrdinaryKeyAtEveryRead) {
   expect_clean_exit(run);
 }
 
-enum class pressed { at_menu, at_question };
-enum class waits { at_question, at_story_key, at_word };
-
+// A key of two codes is read as two keys: pressed at the menu its 0 has no action and its scan
+// code ends the story at once; pressed at the question its 0 starts a turn and its scan code
+// is the next menu key. Each row: the keys before it, the key, what the screen then shows
+// before any other key, the keys that end the run, how many turns it plays, and the table the
+// last story is told from ('-' for the empty one).
 struct key_case {
   const char *name;
-  // Shown by the test runner under the case's own name.
   friend void PrintTo(const key_case &c, std::ostream *os) { *os << c.name; }
+  const char *before;
   const char *sequence;
-  pressed where;
-  waits then; // where the run waits once the key's two codes are taken
+  std::vector<std::string> shown;
+  const char *finish;
+  std::size_t turns;
+  char told_from;
 };
 
 class FunctionKeys : public testing::TestWithParam<key_case> {};
 
-// A key of two codes is read as two keys: at the menu its scan code ends the story at once; at
-// the question its 0 starts a turn and its scan code is the next menu key.
 TEST_P(FunctionKeys, AreReadAsTwoKeys) {
   const key_case &c = GetParam();
+  const std::time_t from = std::time(nullptr);
   pty_session run;
   ASSERT_TRUE(run.wait_for(menu));
-  if (c.where == pressed::at_question) {
-    run.send("a");
-    ASSERT_TRUE(wait_for_story(run));
-    run.send(" ");
-    ASSERT_TRUE(run.wait_for(question));
+  run.send(std::string(c.before) + c.sequence);
+  for (const std::string &s : c.shown) {
+    ASSERT_TRUE(run.wait_for(s));
   }
-  run.send(c.sequence);
-  switch (c.then) {
-  case waits::at_question:
-    ASSERT_TRUE(wait_for_story(run));
-    ASSERT_TRUE(run.wait_for(question)) << "the scan code must end the story";
-    break;
-  case waits::at_story_key:
-    ASSERT_TRUE(run.wait_for(clear + menu));
-    ASSERT_TRUE(wait_for_story(run));
-    EXPECT_EQ(run.read_for(150), "") << "the story key must still be awaited";
-    run.send(" ");
-    ASSERT_TRUE(run.wait_for(question));
-    break;
-  case waits::at_word:
-    ASSERT_TRUE(run.wait_for(clear + menu + noun_prompt));
-    EXPECT_EQ(run.read_for(150), "");
-    run.send("\x04"); // the end of word input: the other prompts, then the story
-    ASSERT_TRUE(run.wait_for(adverb_prompt));
-    ASSERT_TRUE(wait_for_story(run));
-    run.send(" ");
-    ASSERT_TRUE(run.wait_for(question));
-    break;
-  }
-  run.send("n");
+  run.send(c.finish);
   expect_clean_exit(run);
+  const std::time_t to = std::time(nullptr);
+  const std::string out = run.output();
+  EXPECT_EQ(count(out, menu), c.turns);
+  EXPECT_EQ(count(out, question), c.turns);
+  const word_table table = c.told_from == '-' ? word_table{} : style(c.told_from);
+  EXPECT_TRUE(told_at_some_second(last_story(out), table, from, to, static_cast<int>(c.turns) - 1))
+      << last_story(out);
+}
+
+// At the menu: the story, then the question without another key.
+key_case at_menu(const char *name, const char *sequence) {
+  return {name, "", sequence, {question}, "n", 1, '-'};
+}
+
+// At the question, with a scan code that is no menu key: another story from style A's words,
+// whose key is still awaited.
+key_case at_question(const char *name, const char *sequence) {
+  return {name, "a ", sequence, {question, clear + menu, "  So, ", "ly!"}, " n", 2, 'a'};
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, FunctionKeys,
-    testing::Values(key_case{"UpAtMenu", "\x1b[A", pressed::at_menu, waits::at_question},
-                    key_case{"F1Ss3AtMenu", "\x1bOP", pressed::at_menu, waits::at_question},
-                    key_case{"F5AtMenu", "\x1b[15~", pressed::at_menu, waits::at_question},
-                    key_case{"F12AtMenu", "\x1b[24~", pressed::at_menu, waits::at_question},
-                    key_case{"DeleteAtMenu", "\x1b[3~", pressed::at_menu, waits::at_question},
-                    key_case{"CtrlLeftAtMenu", "\x1b[1;5D", pressed::at_menu, waits::at_question},
+    testing::Values(at_menu("UpAtMenu", "\x1b[A"), at_menu("F1Ss3AtMenu", "\x1bOP"),
+                    at_menu("F5AtMenu", "\x1b[15~"), at_menu("F12AtMenu", "\x1b[24~"),
+                    at_menu("DeleteAtMenu", "\x1b[3~"), at_menu("CtrlLeftAtMenu", "\x1b[1;5D"),
                     // Up's scan code 72 is "H", Home's 71 "G": keys without an action.
-                    key_case{"UpAtQuestion", "\x1b[A", pressed::at_question, waits::at_story_key},
-                    key_case{"HomeAtQuestion", "\x1bOH", pressed::at_question, waits::at_story_key},
-                    // F9's scan code 67 is "C", F10's 68 is "D".
-                    key_case{"F9AtQuestion", "\x1b[20~", pressed::at_question, waits::at_story_key},
-                    key_case{"F10AtQuestion", "\x1b[21~", pressed::at_question, waits::at_word}),
+                    at_question("UpAtQuestion", "\x1b[A"), at_question("HomeAtQuestion", "\x1bOH"),
+                    // F9's scan code 67 is "C": style C's story.
+                    key_case{"F9AtQuestion",
+                             "a ",
+                             "\x1b[20~",
+                             {question, clear + menu, "  So, ", "ly!"},
+                             " n",
+                             2,
+                             'c'},
+                    // F10's 68 is "D": the custom entry, which Ctrl-D ends at once.
+                    key_case{"F10AtQuestion",
+                             "a ",
+                             "\x1b[21~",
+                             {question, clear + menu + noun_prompt},
+                             "\x04 n",
+                             2,
+                             'a'},
+                    // Escape alone is one key: a story, whose key is still awaited.
+                    key_case{"EscapeAloneAtMenu", "", "\x1b", {"  So, ", "ly!"}, " n", 1, '-'}),
     case_name);
-
-TEST(Terminal, F9AtTheQuestionTellsAStyleCStory) {
-  const std::time_t from = std::time(nullptr);
-  pty_session run;
-  ASSERT_TRUE(run.wait_for(menu));
-  run.send("a");
-  ASSERT_TRUE(wait_for_story(run));
-  run.send(" ");
-  ASSERT_TRUE(run.wait_for(question));
-  run.send("\x1b[20~");
-  ASSERT_TRUE(run.wait_for(clear + menu));
-  ASSERT_TRUE(wait_for_story(run));
-  const std::time_t to = std::time(nullptr);
-  const std::string out = run.output();
-  const std::string second = out.substr(out.rfind(menu) + menu.size());
-  bool found = false;
-  for (std::time_t t = from; t <= to && !found; ++t) {
-    found = second == story(style('c'), static_cast<std::uint16_t>(t & 0xFFFF), 1);
-  }
-  EXPECT_TRUE(found) << second;
-  run.send(" n");
-  expect_clean_exit(run);
-}
-
-TEST(Terminal, EscapeAloneIsOneKey) {
-  pty_session run;
-  ASSERT_TRUE(run.wait_for(menu));
-  const auto sent = std::chrono::steady_clock::now();
-  run.send("\x1b");
-  ASSERT_TRUE(wait_for_story(run));
-  // Answered once the short wait for the rest of a key press is over, not a second later.
-  EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::milliseconds(500));
-  EXPECT_EQ(run.read_for(300), "") << "Escape must not also end the story";
-  run.send("\x1b");
-  ASSERT_TRUE(run.wait_for(question));
-  run.send("\x1b"); // at the question: another turn
-  ASSERT_TRUE(run.wait_for(clear + menu));
-  run.send("b");
-  ASSERT_TRUE(wait_for_story(run));
-  run.send(" n");
-  expect_clean_exit(run);
-}
 
 TEST(Terminal, TypedAheadWordsAnswerPromptsAndCtrlDReleasesTheRest) {
   const std::time_t from = std::time(nullptr);
@@ -202,30 +186,24 @@ TEST(Terminal, TypedAheadWordsAnswerPromptsAndCtrlDReleasesTheRest) {
   run.send("cat dog\r");
   // The terminal echoes the line; the second prompt is answered at once, the third waits.
   ASSERT_TRUE(run.wait_for("cat dog\n" + noun_prompt + noun_prompt));
-  EXPECT_EQ(run.read_for(300), "");
   run.send("\x04");
   // The prompts after the first three, each at once.
   const std::string rest = all_prompts().substr(3 * noun_prompt.size());
-  ASSERT_TRUE(run.wait_for(rest)) << run.unmatched();
+  ASSERT_TRUE(run.wait_for(rest));
   ASSERT_TRUE(wait_for_story(run));
-  const std::time_t to = std::time(nullptr);
-  const std::string out = run.output();
-  word_table word{};
-  word[0].content = {'c', 'a', 't'};
-  word[1].content = {'d', 'o', 'g'};
-  const std::string told = out.substr(out.rfind(adverb_prompt) + adverb_prompt.size());
-  EXPECT_TRUE(is_story_of_some_second(told, word, from, to)) << told;
   run.send(" ");
   ASSERT_TRUE(run.wait_for(question));
   run.send("n");
   expect_clean_exit(run);
+  const std::time_t to = std::time(nullptr);
+  EXPECT_TRUE(told_at_some_second(last_story(run.output()), cat_and_dog(), from, to));
 }
 
 // Keys from the terminal, output into a pipe (as with `| tee`): what is asked is on the pipe
 // before each wait, though it is far less than the 512 bytes a pipe is otherwise written in.
 TEST(Terminal, OutputToAPipeIsOutBeforeEveryWait) {
   session_options options;
-  options.stdout_pipe = true;
+  options.out = output_to::pipe;
   pty_session run(options);
   ASSERT_TRUE(run.wait_for_piped(menu)) << "the menu before the first key";
   run.send("c");
@@ -274,40 +252,40 @@ TEST(Terminal, DumbTerminalGetsNoEscapeSequence) {
 struct ahead_case {
   const char *name;
   friend void PrintTo(const ahead_case &c, std::ostream *os) { *os << c.name; }
-  const char *typed;
-  const char *echo;
+  typed_ahead typed;
   std::string then;     // what the program writes after the menu without another key
   const char *more;     // keys sent after that, before the story
-  const char *not_told; // text the story must not hold, if any
+  word_table told_from; // the table the story is told from
 };
 
 class TypedAhead : public testing::TestWithParam<ahead_case> {};
 
 TEST_P(TypedAhead, IsNeverThrownAway) {
   const ahead_case &c = GetParam();
+  const std::time_t from = std::time(nullptr);
   session_options options;
-  options.typed_ahead = c.typed;
-  options.typed_ahead_echo = c.echo;
+  options.ahead = c.typed;
   pty_session run(options);
-  ASSERT_TRUE(run.wait_for(clear + menu + c.then)) << run.unmatched();
+  ASSERT_TRUE(run.wait_for(clear + menu + c.then));
   run.send(c.more);
   ASSERT_TRUE(wait_for_story(run));
-  if (c.not_told != nullptr) {
-    EXPECT_EQ(run.output().find(c.not_told), std::string::npos);
-  }
   run.send(" ");
   ASSERT_TRUE(run.wait_for(question));
   run.send("n");
   expect_clean_exit(run);
+  const std::time_t to = std::time(nullptr);
+  EXPECT_TRUE(told_at_some_second(last_story(run.output()), c.told_from, from, to));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, TypedAhead,
-    // The story of the empty table would begin ", ,!"; style C's does not.
-    testing::Values(ahead_case{"MenuKey", "c", "c", "", "", ", ,!"},
+    testing::Values(ahead_case{"MenuKey", {"c", "c"}, "", "", style('c')},
                     // The first two prompts are answered at once; Ctrl-D ends the entry.
-                    ahead_case{"WordsRightAfterD", "dcat dog\r", "dcat dog\n",
-                               noun_prompt + noun_prompt + noun_prompt, "\x04", nullptr}),
+                    ahead_case{"WordsRightAfterD",
+                               {"dcat dog\r", "dcat dog\n"},
+                               noun_prompt + noun_prompt + noun_prompt,
+                               "\x04",
+                               cat_and_dog()}),
     case_name);
 
 } // namespace

@@ -27,8 +27,7 @@ std::string story(const word_table &word, std::uint16_t seed, int earlier_turns)
 
 std::string all_prompts() {
   std::string s;
-  for (const char *p : {"\nI need a noun... ", "\nI need a verb... ", "\nI need an adjective... ",
-                        "\nI need an adverb... "}) {
+  for (const std::string &p : {noun_prompt, verb_prompt, adjective_prompt, adverb_prompt}) {
     for (int i = 0; i < 7; ++i) {
       s += p;
     }
@@ -43,6 +42,22 @@ word_table style(char letter) {
     std::copy(listed[slot].begin(), listed[slot].end(), word[slot].content.begin());
   }
   return word;
+}
+
+bool some_second(std::time_t from, std::time_t to,
+                 const std::function<bool(std::uint16_t seed)> &matches) {
+  for (std::time_t t = from; t <= to; ++t) {
+    if (matches(static_cast<std::uint16_t>(t & 0xFFFF))) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool told_at_some_second(const std::string &text, const word_table &word, std::time_t from,
+                         std::time_t to, int earlier_turns) {
+  return some_second(from, to,
+                     [&](std::uint16_t seed) { return text == story(word, seed, earlier_turns); });
 }
 
 } // namespace twaddle::test

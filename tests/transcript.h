@@ -4,6 +4,8 @@
 #include "vocabulary/word_table.h"
 
 #include <cstdint>
+#include <ctime>
+#include <functional>
 #include <string>
 
 namespace twaddle::test {
@@ -18,11 +20,30 @@ inline const std::string menu = "╔══════════════�
                                 "╚══════════════╝\n";
 inline const std::string clear = "\x1b[H\x1b[2J";
 inline const std::string question = "\n\nDo another (y/n)?";
+// The four prompts of a custom entry, each written before seven word reads.
 inline const std::string noun_prompt = "\nI need a noun... ";
+inline const std::string verb_prompt = "\nI need a verb... ";
+inline const std::string adjective_prompt = "\nI need an adjective... ";
 inline const std::string adverb_prompt = "\nI need an adverb... ";
 
 // The 28 prompts of one custom entry, with nothing typed between them.
 std::string all_prompts();
+
+// The design's worked example: the story told from style C's words after srand(1).
+inline const std::string worked_example =
+    "calculate, digit,configure!"
+    "  A algebraic byte can configure."
+    "  After all, to operate sporadic is to process."
+    "  When digit processs sporadicly, it usually deregulates!"
+    "  Can the meg operate?"
+    "  If a reverberating particle outputs, the accelerator outputs and inputs sporadicly!"
+    "  So, deregulate with a geometric bit!"
+    "  hyper particles deregulate efficiently!";
+
+// The story of a table whose slots are all empty, the same whatever the seed.
+inline const std::string bare_story =
+    ", ,!  A   can .  After all, to   is to .  When  s ly, it usually "
+    "s!  Can the  ?  If a   s, the  s and s ly!  So,  with a  !   s  ly!";
 
 // Names a parameterized case after its `name` field.
 inline constexpr auto case_name = [](const auto &info) { return std::string(info.param.name); };
@@ -33,5 +54,15 @@ std::string story(const word_table &word, std::uint16_t seed, int earlier_turns 
 
 // A table holding a built-in style's words, from the tests' own copy of them.
 word_table style(char letter);
+
+// Whether `matches` holds for the seed of some second from `from` to `to`: a run's seed is the
+// second it began, and the test knows only that it began between the two.
+bool some_second(std::time_t from, std::time_t to,
+                 const std::function<bool(std::uint16_t seed)> &matches);
+
+// Whether `text` is the story that a run seeded from the clock at some second from `from` to
+// `to` tells from `word`, after `earlier_turns` stories: a run's seed is the second it began.
+bool told_at_some_second(const std::string &text, const word_table &word, std::time_t from,
+                         std::time_t to, int earlier_turns = 0);
 
 } // namespace twaddle::test
