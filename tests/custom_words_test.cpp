@@ -121,6 +121,21 @@ INSTANTIATE_TEST_SUITE_P(
                    emoji + emoji + emoji + emoji + " x\n",
                    0,
                    {{0, emoji + emoji + emoji}, {1, "x"}}},
+        // A lead byte whose character would reach past the 14th byte is cut with it.
+        entry_case{"ThirteenBytesAndATwoByteCharacter",
+                   "abcdefghijklm" + std::string("é") + "\n",
+                   0,
+                   {{0, "abcdefghijklm"}}},
+        // A character that ends exactly at the 14th byte is kept, and the stray continuation
+        // bytes after it are cut off like any bytes.
+        entry_case{"TwoByteCharacterEndingAtFourteenThenStrays",
+                   "abcdefghijkl" + std::string("é") + "\x80\x80\n",
+                   0,
+                   {{0, "abcdefghijkl" + std::string("é")}}},
+        entry_case{"ThreeByteCharacterEndingAtFourteenThenAStray",
+                   "abcdefghijk" + std::string("ひ") + "\x80\n",
+                   0,
+                   {{0, "abcdefghijk" + std::string("ひ")}}},
         // Not characters split by the cut, so cut at 14 like any bytes.
         entry_case{"TwoByteCharacterThenStrayContinuations",
                    "abcdefghijk\xC3\x80\x80\x80\n",

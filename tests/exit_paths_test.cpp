@@ -199,7 +199,7 @@ TEST(StopAndContinue, CtrlZAsSoonAsAWordPromptShows) {
   ASSERT_TRUE(run.wait_stopped(true)) << "Ctrl-Z must stop, not be a byte of the word";
   EXPECT_TRUE(same_modes(run.modes(), run.initial_modes()));
   run.foreground();
-  ASSERT_TRUE(run.wait_stopped(false));
+  ASSERT_TRUE(run.wait_for(noun_prompt)) << "the prompt shown again after fg";
   run.send("cat\r");
   ASSERT_TRUE(run.wait_for("cat\n" + noun_prompt));
   EXPECT_TRUE(same_modes(run.modes(), run.initial_modes())) << "still line input";
@@ -265,10 +265,11 @@ TEST(JobControl, SuspendKeyStopsTheWholePipeline) {
   pty_session run(options);
   ASSERT_TRUE(run.wait_for_piped(menu));
   ASSERT_GT(run.peer(), 0);
+  const termios key_mode = run.modes();
   ASSERT_TRUE(run.stop_by_key());
   EXPECT_TRUE(wait_process_stopped(run.peer(), true)) << "the other process of the job";
   run.foreground();
-  ASSERT_TRUE(run.wait_stopped(false));
+  ASSERT_TRUE(run.wait_modes(key_mode));
   EXPECT_TRUE(wait_process_stopped(run.peer(), false));
   run.send("c");
   ASSERT_TRUE(run.wait_for_piped("ly!"));
@@ -369,10 +370,17 @@ TEST(JobControl, ModesChangedWhileStoppedAreKept) {
   changed.c_cc[VKILL] = 0x0b;  // stty kill ^K
   run.set_modes(changed);
   run.foreground();
-  ASSERT_TRUE(run.wait_stopped(false));
+  // Key mode is made from the changed modes; until it is in force a key would be echoed.
+  termios keys = changed;
+  keys.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  keys.c_iflag &= ~(IXON | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT | PARMRK);
+  keys.c_cc[VMIN] = 1;
+  keys.c_cc[VTIME] = 0;
+  ASSERT_TRUE(run.wait_modes(keys));
   run.send("d");
+  // The prompt is written once line input is in force.
   ASSERT_TRUE(run.wait_for(noun_prompt));
-  EXPECT_TRUE(run.wait_modes(changed)) << "the changed modes for words";
+  EXPECT_TRUE(same_modes(run.modes(), changed)) << "the changed modes for words";
   run.send("cax\bt\r"); // the new erase key rubs out the x on the screen
   ASSERT_TRUE(run.wait_for("cax\b \bt\n" + noun_prompt));
   run.send("\x04");
@@ -407,8 +415,9 @@ TEST_P(SuspendKey, IsTheUsersOwn) {
   options.adjust_modes = c.adjust;
   pty_session run(options);
   ASSERT_TRUE(run.wait_for(menu));
+  const termios key_mode = run.modes();
   run.send("\x1a");
-  ASSERT_TRUE(run.wait_for(", ,!  A   can .")) << "Ctrl-Z is a menu key without an action";
+  ASSERT_TRUE(run.wait_for(bare_story)) << "Ctrl-Z is a menu key without an action";
   run.send(" ");
   ASSERT_TRUE(run.wait_for(question));
   run.send("\x1a");
@@ -418,7 +427,7 @@ TEST_P(SuspendKey, IsTheUsersOwn) {
     ASSERT_TRUE(run.wait_stopped(true)) << "the user's suspend key stops";
     EXPECT_TRUE(same_modes(run.modes(), run.initial_modes()));
     run.foreground();
-    ASSERT_TRUE(run.wait_stopped(false));
+    ASSERT_TRUE(run.wait_modes(key_mode));
   }
   run.send("c");
   ASSERT_TRUE(run.wait_for("ly!"));

@@ -184,11 +184,13 @@ TEST_P(AfterFg, TheScreenShowsWhatIsAsked) {
   ASSERT_TRUE(run.wait_for(menu));
   run.send(c.before);
   ASSERT_TRUE(run.wait_for(c.reached));
+  const termios waiting = run.modes();
   ASSERT_TRUE(run.stop_by_key());
   ASSERT_TRUE(run.wait_for(c.echo_of_stop));
   const std::size_t before = run.output().size();
   run.foreground();
-  ASSERT_TRUE(run.wait_stopped(false));
+  // A key typed before the mode of the wait is back would be echoed by the terminal.
+  ASSERT_TRUE(run.wait_modes(waiting));
   ASSERT_TRUE(run.wait_for(c.shown_again));
   run.send(c.key);
   ASSERT_TRUE(run.wait_for(c.answer));

@@ -249,6 +249,11 @@ pty_session::pty_session(session_options options) {
     out.close_all();
     return;
   }
+  if (options.out == output_to::closed_pipe) {
+    // Closed before the program starts, so that its very first write finds no reader.
+    close(out.program[0]);
+    out.program[0] = -1;
+  }
   session_ = fork();
   if (session_ < 0) {
     ADD_FAILURE() << "fork: " << std::strerror(errno);
