@@ -263,11 +263,11 @@ TEST(PcKeys, RxvtShiftedFunctionKeys) {
   const std::vector<std::pair<int, const char *>> shifted{{25, "F3"}, {26, "F4"}, {28, "F5"},
                                                           {29, "F6"}, {31, "F7"}, {32, "F8"},
                                                           {33, "F9"}, {34, "F10"}};
-  for (const auto &[number, name] : shifted) {
+  for (const auto &[number, key_name] : shifted) {
+    const std::string_view name = key_name;
     const auto &keys = reference::pc_keys();
-    const auto k = std::find_if(keys.begin(), keys.end(), [&](const reference::pc_key &key) {
-      return key.name == std::string_view(name);
-    });
+    const auto k = std::find_if(keys.begin(), keys.end(),
+                                [name](const reference::pc_key &key) { return key.name == name; });
     ASSERT_NE(k, keys.end());
     EXPECT_EQ(codes_of("\x1b[" + std::to_string(number) + "~"), (std::vector<int>{0, k->shift}))
         << name;
@@ -296,7 +296,7 @@ TEST(AltKeys, LettersAndDigitsGiveTheirKeysScanCodes) {
 // converter says which character each is.
 TEST(TypedCharacters, AreTheirCodePage437Codes) {
   iconv_t cd = iconv_open("UTF-8", "CP437");
-  ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1));
+  ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1)); // NOLINT(performance-no-int-to-ptr): its failure
   for (int code = 128; code < 256; ++code) {
     char in = static_cast<char>(code);
     char out[8] = {};

@@ -100,10 +100,10 @@ process_result run_program(const process_options &o) {
   const pid_t pid = fork();
   if (pid == 0) {
     for (int sig = 1; sig < NSIG; ++sig) {
-      signal(sig, SIG_DFL);
+      (void)signal(sig, SIG_DFL);
     }
     if (o.out == output_kind::closed_pipe_ignored) {
-      signal(SIGPIPE, SIG_IGN);
+      (void)signal(SIGPIPE, SIG_IGN);
     }
     // Move the program's ends well clear of 0-2 first, so that dup2 cannot clobber one.
     const int in = in_fd >= 0 ? fcntl(in_fd, F_DUPFD, 10) : -1;
@@ -140,7 +140,7 @@ process_result run_program(const process_options &o) {
         ADD_FAILURE() << "the program never waited for its non-blocking input";
       }
     }
-    signal(SIGPIPE, SIG_IGN); // a program that has ended reads no more
+    (void)signal(SIGPIPE, SIG_IGN); // a program that has ended reads no more
     (void)!write(in_pipe[1], o.input.data(), o.input.size());
     close(in_pipe[1]);
   }

@@ -100,7 +100,9 @@ TEST_P(Scripted, TextAndWriteSizes) {
   const bool found = some_second(from, to, [&](std::uint16_t seed) {
     std::string expected;
     for (int turn = 0; turn < c.turns; ++turn) {
-      expected += menu + story(style('c'), seed, turn) + question;
+      expected += menu;
+      expected += story(style('c'), seed, turn);
+      expected += question;
     }
     return r.out == expected;
   });

@@ -90,7 +90,7 @@ void unblock_all() {
   }
   setenv("LC_ALL", options.locale, 1);
   if (options.ignore_sighup) {
-    signal(SIGHUP, SIG_IGN);
+    (void)signal(SIGHUP, SIG_IGN);
   }
   if (options.shim != nullptr) {
     setenv("LD_PRELOAD", TWADDLE_SHIM, 1);
@@ -131,7 +131,7 @@ void tell_pids(int pid_pipe, pid_t program, pid_t peer) {
 // continues the job), back to itself when the job stops. A hang-up is passed on to the job.
 [[noreturn]] void run_shell(const session_options &options, int terminal, output_pipes &out,
                             int pid_pipe) {
-  signal(SIGTTOU, SIG_IGN); // it hands the terminal over from the background
+  (void)signal(SIGTTOU, SIG_IGN); // it hands the terminal over from the background
   const sigset_t events = signals({SIGUSR1, SIGCHLD, SIGHUP});
   sigprocmask(SIG_BLOCK, &events, nullptr);
   const bool in_foreground = options.job == job_control::foreground;
@@ -143,7 +143,7 @@ void tell_pids(int pid_pipe, pid_t program, pid_t peer) {
     if (in_foreground) {
       tcsetpgrp(terminal, getpid());
     }
-    signal(SIGTTOU, SIG_DFL);
+    (void)signal(SIGTTOU, SIG_DFL);
     unblock_all();
     exec_program(options, terminal, out);
   }
@@ -189,7 +189,7 @@ void tell_pids(int pid_pipe, pid_t program, pid_t peer) {
   setsid();
   ioctl(terminal, TIOCSCTTY, 0);
   for (int sig = 1; sig < NSIG; ++sig) {
-    signal(sig, SIG_DFL);
+    (void)signal(sig, SIG_DFL);
   }
   unblock_all();
   const rlimit no_core{0, 0}; // the signals that dump core leave no files behind
@@ -236,7 +236,7 @@ bool pty_session::open_terminal(const session_options &options) {
   return true;
 }
 
-pty_session::pty_session(session_options options) {
+pty_session::pty_session(const session_options &options) {
   if (!open_terminal(options)) {
     return;
   }
@@ -414,7 +414,7 @@ std::optional<int> pty_session::wait_exit() {
 
 bool process_stopped(pid_t pid) {
   char path[64];
-  std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
+  (void)std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
   std::FILE *f = std::fopen(path, "r");
   if (f == nullptr) {
     return false;
@@ -422,7 +422,7 @@ bool process_stopped(pid_t pid) {
   char state = '?';
   // pid (comm) state ...; the names here hold no parenthesis.
   const int got = std::fscanf(f, "%*d (%*[^)]) %c", &state);
-  std::fclose(f);
+  (void)std::fclose(f);
   return got == 1 && (state == 'T' || state == 't');
 }
 

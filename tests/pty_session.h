@@ -59,7 +59,7 @@ struct session_options {
 class pty_session {
 public:
   // Starts the program; a setup that fails is a test failure.
-  explicit pty_session(session_options options = {});
+  explicit pty_session(const session_options &options = {});
   ~pty_session();
   pty_session(const pty_session &) = delete;
   pty_session &operator=(const pty_session &) = delete;

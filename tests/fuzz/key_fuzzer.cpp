@@ -24,25 +24,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     while (const auto code = keys.next()) {
       got.push_back(*code);
       if (got.size() > 4 * bytes.size()) {
-        std::fprintf(stderr, "more codes than the bytes can make\n");
+        (void)std::fprintf(stderr, "more codes than the bytes can make\n");
         std::abort();
       }
     }
     if (keys.next()) {
-      std::fprintf(stderr, "a code after the input has ended\n");
+      (void)std::fprintf(stderr, "a code after the input has ended\n");
       std::abort();
     }
     const std::vector<int> want = reference::key_codes(bytes, utf8);
     if (got != want) {
-      std::fprintf(stderr, "codes differ from the model (utf8 %d):\n  decoder:", utf8 ? 1 : 0);
+      (void)std::fprintf(stderr,
+                         "codes differ from the model (utf8 %d):\n  decoder:", utf8 ? 1 : 0);
       for (int c : got) {
-        std::fprintf(stderr, " %d", c);
+        (void)std::fprintf(stderr, " %d", c);
       }
-      std::fprintf(stderr, "\n  model:  ");
+      (void)std::fprintf(stderr, "\n  model:  ");
       for (int c : want) {
-        std::fprintf(stderr, " %d", c);
+        (void)std::fprintf(stderr, " %d", c);
       }
-      std::fprintf(stderr, "\n");
+      (void)std::fprintf(stderr, "\n");
       std::abort();
     }
   }

@@ -25,11 +25,11 @@ namespace {
   while (at < got.size() && at < want.size() && got[at] == want[at]) {
     ++at;
   }
-  std::fprintf(stderr, "screen differs from the model at byte %zu of %zu (model: %zu)\n", at,
-               got.size(), want.size());
+  (void)std::fprintf(stderr, "screen differs from the model at byte %zu of %zu (model: %zu)\n", at,
+                     got.size(), want.size());
   const std::size_t from = at < 40 ? 0 : at - 40;
-  std::fprintf(stderr, "program: ...%s\nmodel:   ...%s\n", got.substr(from, 80).c_str(),
-               want.substr(from, 80).c_str());
+  (void)std::fprintf(stderr, "program: ...%s\nmodel:   ...%s\n", got.substr(from, 80).c_str(),
+                     want.substr(from, 80).c_str());
   std::abort();
 }
 
@@ -78,11 +78,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   // Each turn takes at least its menu key, so a run has at most one turn per byte.
   for (std::size_t turns = 0; twaddle::play_turn(con, word); ++turns) {
     if (con.write_failed()) {
-      std::fprintf(stderr, "a turn went on after a write failed\n");
+      (void)std::fprintf(stderr, "a turn went on after a write failed\n");
       std::abort();
     }
     if (turns > size) {
-      std::fprintf(stderr, "the run does not end\n");
+      (void)std::fprintf(stderr, "the run does not end\n");
       std::abort();
     }
   }
