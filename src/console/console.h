@@ -1,6 +1,8 @@
 // The console as the rest of the program sees it: text out, keys and words in.
 #pragma once
 
+#include "story/output.h"
+
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -8,14 +10,6 @@
 #include <string_view>
 
 namespace twaddle {
-
-// Where text goes: the screen, a file or pipe, or a test's string.
-class output {
-public:
-  virtual ~output() = default;
-  // Passes the text on unchanged.
-  virtual void write(std::string_view text) = 0;
-};
 
 class console : public output {
 public:

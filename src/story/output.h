@@ -1,0 +1,16 @@
+// Where the story's text goes: the screen, a file or pipe, or a test's string. The story and
+// the words know nothing more of the console than this.
+#pragma once
+
+#include <string_view>
+
+namespace twaddle {
+
+class output {
+public:
+  virtual ~output() = default;
+  // Passes the text on unchanged.
+  virtual void write(std::string_view text) = 0;
+};
+
+} // namespace twaddle
