@@ -1,88 +1,124 @@
-// A console driven by strings, for tests and the fuzzer: it never touches a file descriptor.
+// Strings in place of standard input, the keyboard and standard output, for tests and the
+// fuzzers: they never touch a file descriptor. script_console puts them together with the
+// console's own rules (console_core.h).
 #pragma once
 
-#include "console.h"
-#include "input_buffer.h"
-#include "output_buffer.h"
+#include "console_core.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace twaddle {
 
+// Input from a string. Each read hands out at most the next of `chunks` bytes, as a pipe hands
+// out what has been written so far; once they are used up, as much as is asked for. By lines,
+// a read also stops at the end of a line, as a terminal's line input does, and what it hands
+// out is echoed to `echo` when that is given, as the terminal's echo would show it.
+class string_source final : public byte_source {
+public:
+  string_source(std::string_view text, std::vector<std::size_t> chunks = {}, bool by_lines = false,
+                std::string *echo = nullptr)
+      : rest_(text), chunks_(std::move(chunks)), by_lines_(by_lines), echo_(echo) {}
+  std::size_t read_some(std::span<char> into) override;
+  // The bytes handed out so far.
+  std::size_t taken() const { return taken_; }
+
+private:
+  std::string_view rest_;
+  std::vector<std::size_t> chunks_;
+  std::size_t next_chunk_ = 0;
+  bool by_lines_;
+  std::string *echo_;
+  std::size_t taken_ = 0;
+};
+
+// Keys from a string, each byte a key press of one byte. The suspend key, when there is one,
+// "stops" the program at once: the stop is counted, and the program is continued at once.
+class string_keys final : public key_source {
+public:
+  explicit string_keys(std::string_view keys, std::optional<unsigned char> suspend = {})
+      : rest_(keys), suspend_(suspend) {}
+  std::optional<unsigned char> next_key() override;
+  bool alone() const override { return true; }
+  std::optional<unsigned char> suspend_key() const override { return suspend_; }
+  void suspend() override;
+  void line_input() override {}
+  void key_input() override {}
+  void on_continue(std::function<void()> call) override { on_continue_ = std::move(call); }
+  std::size_t taken() const { return taken_; }
+  std::size_t stops() const { return stops_; }
+
+private:
+  std::string_view rest_;
+  std::optional<unsigned char> suspend_;
+  std::function<void()> on_continue_;
+  std::size_t taken_ = 0;
+  std::size_t stops_ = 0;
+};
+
+// Output into a string; a write fails with ENOSPC once `limit` bytes have been taken, and what
+// fits before is taken, as a disk that fills up takes it.
+class string_sink final : public byte_sink {
+public:
+  explicit string_sink(std::string &screen) : screen_(screen) {}
+  ssize_t write_some(const char *bytes, std::size_t size) override;
+  void wait_writable() override {}
+  std::size_t limit = static_cast<std::size_t>(-1);
+
+private:
+  std::string &screen_;
+  std::size_t written_ = 0; // the screen may hold an echo besides
+};
+
 class script_console final : public console {
 public:
   // Keys and words are the bytes of one stream, as when standard input is a pipe; output is
-  // collected in 512-byte writes, as into a pipe. Each read of the input hands out at most the
-  // next of `chunks` bytes, as a pipe hands out what has been written so far; once they are
-  // used up, as much as is asked for.
+  // collected in 512-byte writes, as into a pipe, and a screen clearing shows as its escape
+  // sequence.
   static script_console piped(std::string_view input, std::vector<std::size_t> chunks = {});
-  // As on a terminal: keys come from `keys`; words come from `typed`, one line per read, and
-  // each line is echoed to the screen as the terminal's line input would show it; every write
-  // goes out at once.
+  // As on a terminal: keys come from `keys`; words from `typed`, one line per read, each line
+  // echoed to the screen as the terminal's line input would show it; every write goes out at
+  // once.
   static script_console typed(std::string_view keys, std::string_view typed,
                               std::vector<std::size_t> chunks = {});
 
-  // From now on, a write fails with ENOSPC once the program has written `limit` bytes; what
-  // fits before is written, as a disk that fills up takes it. Nothing more is written or read.
-  void fail_writes_after(std::size_t limit) { screen_sink_.limit = limit; }
-  bool write_failed() const { return out_.error() != 0; }
+  // From now on, a write fails with ENOSPC once the program has written `limit` bytes.
+  void fail_writes_after(std::size_t limit) { sink_.limit = limit; }
+  bool write_failed() const { return core_.write_error() != 0; }
 
-  // Everything written so far, held-back output included; a screen clearing shows as its
-  // escape sequence.
+  // Everything written so far, held-back output included.
   const std::string &screen() {
-    out_.flush();
+    core_.flush();
     return screen_;
   }
 
-  void write(std::string_view text) override { out_.write(text); }
-  void clrscr() override;
-  std::optional<unsigned char> getch() override;
-  std::optional<std::size_t> read_word(std::span<char> out) override;
+  void write(std::string_view text) override { core_.write(text); }
+  void clrscr() override { core_.clrscr(); }
+  std::optional<unsigned char> getch() override { return core_.getch(); }
+  std::optional<std::size_t> read_word(std::span<char> out) override {
+    return core_.read_word(out);
+  }
+  void begin_words() override { core_.begin_words(); }
+  void end_words() override { core_.end_words(); }
+  void write_box(std::string_view text) override { core_.write_box(text); }
+  void show_again(const std::function<void()> &redraw) override { core_.show_again(redraw); }
 
   script_console(script_console &&) = delete;
 
 private:
-  class string_source final : public byte_source {
-  public:
-    string_source(std::string_view text, std::string *echo, std::vector<std::size_t> chunks)
-        : rest_(text), echo_(echo), chunks_(std::move(chunks)) {}
-    std::size_t read_some(std::span<char> into) override;
-
-  private:
-    std::string_view rest_;
-    std::string *echo_; // lines are handed out one at a time and echoed here, when set
-    std::vector<std::size_t> chunks_;
-    std::size_t next_chunk_ = 0;
-  };
-
-  class string_sink final : public byte_sink {
-  public:
-    explicit string_sink(std::string &screen) : screen_(screen) {}
-    ssize_t write_some(const char *bytes, std::size_t size) override;
-    void wait_writable() override {}
-    std::size_t limit = static_cast<std::size_t>(-1);
-
-  private:
-    std::string &screen_;
-    std::size_t written_ = 0;
-  };
-
-  script_console(std::string_view keys, std::string_view words, bool by_lines,
+  script_console(std::string_view keys, std::string_view words, bool typed,
                  std::vector<std::size_t> chunks);
 
   std::string screen_;
   const std::string key_script_; // the console keeps its own copy of the scripts
   const std::string word_script_;
-  string_source key_text_;
-  string_source word_text_;
-  input_buffer own_keys_;
-  input_buffer words_;
-  input_buffer *keys_;
-  string_sink screen_sink_;
-  output_buffer out_;
+  string_source words_;
+  string_keys keys_;
+  string_sink sink_;
+  console_core core_;
 };
 
 } // namespace twaddle

@@ -1,0 +1,94 @@
+// The console's rules, written once, whatever it is made of: the real run plugs in standard
+// input, the terminal and standard output; tests and fuzzers plug in strings and sinks that
+// fail. The rules:
+// - When the keys come from a keyboard, all output held back goes out before every wait, for
+//   a key or for typed words, as the user must see what is asked; otherwise keys and words
+//   are the bytes of one stream, in order.
+// - Once a write has failed nothing more is written or read: every read says the input ended.
+// - The screen is cleared only where it understands the clearing sequence, and the menu box
+//   is drawn as the screen can show it.
+// - The user's suspend key, pressed alone at a key wait, suspends; continued, the screen shows
+//   again what the wait asks for, if it can be cleared.
+#pragma once
+
+#include "box_drawing.h"
+#include "console.h"
+#include "input_buffer.h"
+#include "output_buffer.h"
+
+#include <functional>
+#include <optional>
+
+namespace twaddle {
+
+// Keys straight from a keyboard, one key press at a time.
+class key_source {
+public:
+  virtual ~key_source() = default;
+  // The next key code; nothing once key input has ended.
+  virtual std::optional<unsigned char> next_key() = 0;
+  // Whether the code next_key() gave last was a key press of one byte, as it came.
+  virtual bool alone() const = 0;
+  // The user's suspend key, if there is one, and stopping as the terminal does for it.
+  virtual std::optional<unsigned char> suspend_key() const = 0;
+  virtual void suspend() = 0;
+  // The user's own line input for the words of a custom entry; key input again after it.
+  virtual void line_input() = 0;
+  virtual void key_input() = 0;
+  // To be called during a wait once the program has been continued in the foreground.
+  virtual void on_continue(std::function<void()> call) = 0;
+};
+
+// What standard output is.
+struct screen_kind {
+  bool immediate; // a terminal: every write goes out at once, else 512-byte writes
+  bool clearable; // a terminal the clearing sequence is meant for
+  box_style box;
+};
+
+class console_core final : public console {
+public:
+  // Words (and, without a keyboard, keys too) come from `input`; keys from `keys` when it is
+  // given; everything written goes to `out`.
+  console_core(byte_source &input, key_source *keys, byte_sink &out, screen_kind screen);
+  console_core(const console_core &) = delete;
+  console_core &operator=(const console_core &) = delete;
+
+  void write(std::string_view text) override { out_.write(text); }
+  void clrscr() override;
+  std::optional<unsigned char> getch() override;
+  std::optional<std::size_t> read_word(std::span<char> out) override;
+  void begin_words() override;
+  void end_words() override;
+  void write_box(std::string_view text) override;
+  void show_again(const std::function<void()> &redraw) override { redraw_ = redraw; }
+
+  // Writes out what is held back.
+  void flush() { out_.flush(); }
+  // The errno of the first write that failed, 0 while none has.
+  int write_error() const { return out_.error(); }
+
+private:
+  // The words, with everything held back written out before each read when keys come from a
+  // keyboard; nothing once a write has failed.
+  class word_source final : public byte_source {
+  public:
+    word_source(byte_source &input, output_buffer &out, bool flush)
+        : input_(input), out_(out), flush_(flush) {}
+    std::size_t read_some(std::span<char> into) override;
+
+  private:
+    byte_source &input_;
+    output_buffer &out_;
+    bool flush_;
+  };
+
+  key_source *keys_;
+  screen_kind screen_;
+  output_buffer out_;
+  word_source words_;
+  input_buffer input_;
+  std::function<void()> redraw_;
+};
+
+} // namespace twaddle
