@@ -11,22 +11,31 @@ TEST(ReferenceModel, TellsTheWorkedExample) {
   reference::script s;
   s.seed = 1;
   s.words = "c n";
-  EXPECT_EQ(reference::screen(reference::run(s)), clear + menu + worked_example + question);
+  EXPECT_EQ(reference::run(s).screen, clear + menu + worked_example + question);
 }
 
-TEST(ReferenceModel, CutsTheScreenWhereOutputFails) {
+// The screen each time input is asked for: the menu before the first key, the story before
+// the story key, the question before the answer, and the same at the end of the input.
+TEST(ReferenceModel, KnowsTheScreenAtEachWait) {
   reference::script s;
   s.seed = 1;
-  s.typed = true;
-  s.keys = "d";
-  s.words = "cat\n";
-  const auto pieces = reference::run(s);
-  // The clearing and the menu, then the first prompt; its answer is echoed, and the second
-  // prompt is the write that fails.
-  const std::size_t before_prompt = clear.size() + menu.size();
-  EXPECT_EQ(reference::screen(pieces, before_prompt + noun_prompt.size()),
-            clear + menu + noun_prompt + "cat\n");
-  EXPECT_EQ(reference::screen(pieces, before_prompt + 3), clear + menu + noun_prompt.substr(0, 3));
+  s.words = "c n";
+  const reference::transcript t = reference::run(s);
+  const std::size_t at_menu = clear.size() + menu.size();
+  const std::size_t at_story = at_menu + worked_example.size();
+  EXPECT_EQ(t.at_byte, (std::vector<std::size_t>{at_menu, at_story, at_story + question.size()}));
+}
+
+// With a keyboard, the suspend key shows the menu again on a screen that is cleared.
+TEST(ReferenceModel, SuspendKeyShowsTheMenuAgain) {
+  reference::script s;
+  s.seed = 1;
+  s.keyboard = true;
+  s.keys = "zc n";
+  s.suspend_key = 'z';
+  const reference::transcript t = reference::run(s);
+  EXPECT_EQ(t.screen, clear + menu + clear + menu + worked_example + question);
+  EXPECT_EQ(t.stops, 1U);
 }
 
 } // namespace

@@ -14,8 +14,7 @@ std::size_t console_core::word_source::read_some(std::span<char> into) {
   return input_.read_some(into);
 }
 
-console_core::console_core(byte_source &input, key_source *keys, byte_sink &out,
-                           screen_kind screen)
+console_core::console_core(byte_source &input, key_source *keys, byte_sink &out, screen_kind screen)
     : keys_(keys), screen_(screen), out_(out, screen.immediate),
       words_(input, out_, keys != nullptr), input_(words_) {
   if (keys_ != nullptr) {
@@ -38,15 +37,15 @@ std::optional<unsigned char> console_core::getch() {
   if (keys_ == nullptr) {
     return out_.error() != 0 ? std::nullopt : input_.next_byte();
   }
-  out_.flush();
-  if (out_.error() != 0) {
-    return std::nullopt;
-  }
   for (;;) {
+    out_.flush();
+    if (out_.error() != 0) {
+      return std::nullopt;
+    }
     const auto code = keys_->next_key();
     if (code && keys_->alone() && code == keys_->suspend_key()) {
       // The user's suspend key suspends, as it does everywhere else on the terminal; after
-      // `fg` the same key read waits again.
+      // `fg` the same key read waits again, unless showing the screen again failed.
       keys_->suspend();
       continue;
     }

@@ -31,10 +31,7 @@ screen_kind screen_of(bool terminal, bool utf8) {
     // Pipes and files always get the program's own bytes, and are never cleared.
     return {false, false, box_style::utf8};
   }
-  return {true, !dumb,
-          utf8   ? box_style::utf8
-          : dumb ? box_style::ascii
-                 : box_style::line_drawing};
+  return {true, !dumb, utf8 ? box_style::utf8 : dumb ? box_style::ascii : box_style::line_drawing};
 }
 
 } // namespace

@@ -59,48 +59,59 @@ int first_slot(char gap) {
   }
 }
 
-const std::string menu_box = "╔══════════════╗\n"
-                             "║Type a letter:║\n"
-                             "║A- Center City║\n"
-                             "║  B- Vulgar   ║\n"
-                             "║   C- Nerd    ║\n"
-                             "║  D- Custom   ║\n"
-                             "╚══════════════╝\n";
+// The menu box's seven lines: their insides, and the frame in each of the three ways a screen
+// can draw it (UTF-8; the line-drawing set, entered by ESC ( 0 and left by ESC ( B; ASCII).
+const std::array<std::string, 5> inside{"Type a letter:", "A- Center City", "  B- Vulgar   ",
+                                        "   C- Nerd    ", "  D- Custom   "};
+
+std::string frame(const std::string &top_left, const std::string &line,
+                  const std::string &top_right, const std::string &side,
+                  const std::string &bottom_left, const std::string &bottom_right) {
+  std::string across;
+  for (int i = 0; i < 14; ++i) {
+    across += line;
+  }
+  std::string box = top_left + across + top_right + "\n";
+  for (const std::string &row : inside) {
+    box += side + row + side + "\n";
+  }
+  return box + bottom_left + across + bottom_right + "\n";
+}
+
+std::string menu_box(screen out) {
+  if (out == screen::eight_bit) {
+    const std::string on = "\x1b(0", off = "\x1b(B";
+    std::string across(14, 'q');
+    std::string box = on + "l" + across + "k" + off + "\n";
+    for (const std::string &row : inside) {
+      box += on + "x" + off + row + on + "x" + off + "\n";
+    }
+    return box + on + "m" + across + "j" + off + "\n";
+  }
+  if (out == screen::dumb_eight_bit) {
+    return frame("+", "-", "+", "|", "+", "+");
+  }
+  return frame("╔", "═", "╗", "║", "╚", "╝");
+}
 
 const std::array<std::string, 4> prompts{"\nI need a noun... ", "\nI need a verb... ",
                                          "\nI need an adjective... ", "\nI need an adverb... "};
 
-// Input as the program's reads get it: a stream handed out a read at a time (at most the
-// next chunk size, at most 4096 bytes, which is what the program asks for, and on a terminal
-// never past the end of a line), each typed read echoed as it is handed out. Once a read has
-// found nothing, the input has ended for good.
+// The input as the program takes it, noting how much of the screen is written when each
+// byte is first asked for.
 class input {
 public:
-  input(std::string_view data, std::vector<std::size_t> chunks, bool lines, std::vector<piece> &out)
-      : data_(data), chunks_(std::move(chunks)), lines_(lines), out_(out) {}
+  input(std::string_view data, std::vector<std::size_t> &asked, const std::string &screen)
+      : data_(data), asked_(asked), screen_(screen) {}
 
   std::optional<unsigned char> peek() {
-    if (at_ == pending_.size()) {
-      if (ended_ || data_.empty()) {
-        ended_ = true;
-        return std::nullopt;
-      }
-      std::size_t n = std::min<std::size_t>(data_.size(), 4096);
-      if (next_chunk_ < chunks_.size()) {
-        n = std::min(n, std::max<std::size_t>(chunks_[next_chunk_++], 1));
-      }
-      if (lines_) {
-        const std::size_t end = data_.find('\n');
-        if (end != std::string_view::npos) {
-          n = std::min(n, end + 1);
-        }
-        out_.push_back({true, std::string(data_.substr(0, n))});
-      }
-      pending_ = data_.substr(0, n);
-      data_.remove_prefix(n);
-      at_ = 0;
+    if (at_ == asked_.size() && at_ <= data_.size()) {
+      asked_.push_back(screen_.size());
     }
-    return static_cast<unsigned char>(pending_[at_]);
+    if (at_ >= data_.size()) {
+      return std::nullopt;
+    }
+    return static_cast<unsigned char>(data_[at_]);
   }
   void take() { ++at_; }
 
@@ -112,7 +123,8 @@ public:
     return c;
   }
 
-  // A word: white space (the six of C) skipped, then everything up to the next.
+  // A word: white space (blank, tab, line feed, vertical tab, form feed, carriage return)
+  // skipped, then everything up to the next.
   std::optional<std::string> word() {
     auto blank = [](unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
     std::optional<unsigned char> c;
@@ -132,13 +144,9 @@ public:
 
 private:
   std::string_view data_;
-  std::vector<std::size_t> chunks_;
-  bool lines_;
-  std::vector<piece> &out_;
-  std::string_view pending_;
+  std::vector<std::size_t> &asked_;
+  const std::string &screen_;
   std::size_t at_ = 0;
-  std::size_t next_chunk_ = 0;
-  bool ended_ = false;
 };
 
 // A word of more than 14 bytes keeps 14, less the start of a UTF-8 character that the cut
@@ -172,22 +180,41 @@ std::string clipped(const std::string &w) {
 
 } // namespace
 
-std::vector<piece> run(const script &s) {
-  std::vector<piece> out;
-  auto say = [&](std::string text) {
-    if (!text.empty()) {
-      out.push_back({false, std::move(text)});
-    }
-  };
-  input words(s.words, s.chunks, s.typed, out);
-  input own_keys(s.keys, {}, false, out);
-  input &keys = s.typed ? own_keys : words;
+transcript run(const script &s) {
+  transcript t;
+  std::string &out = t.screen;
+  const bool cleared = s.out == screen::terminal || s.out == screen::eight_bit;
+  input words(s.words, t.at_byte, out);
+  input own_keys(s.keys, t.at_key, out);
+  input &keys = s.keyboard ? own_keys : words;
   generator g(s.seed);
   std::array<std::string, 28> table{};
 
+  auto menu = [&] {
+    if (cleared) {
+      out += "\x1b[H\x1b[2J";
+    }
+    out += menu_box(s.out);
+  };
+  // A key at a wait; the suspend key stops the program, and a screen that is cleared shows
+  // what the wait asks for again once it is continued.
+  auto key = [&](const std::string &asked_again) {
+    for (;;) {
+      const auto k = keys.key();
+      if (!(s.keyboard && k && s.suspend_key && *k == *s.suspend_key)) {
+        return k;
+      }
+      ++t.stops;
+      if (cleared) {
+        out += asked_again;
+      }
+    }
+  };
+  const std::string cleared_menu = "\x1b[H\x1b[2J" + menu_box(s.out);
+
   for (;;) {
-    say("\x1b[H\x1b[2J" + menu_box);
-    const auto choice = keys.key();
+    menu();
+    const auto choice = key(cleared_menu);
     if (!choice) {
       break;
     }
@@ -197,7 +224,7 @@ std::vector<piece> run(const script &s) {
       }
     } else if (*choice == 'd' || *choice == 'D') {
       for (std::size_t i = 0; i < 28; ++i) {
-        say(prompts[i / 7]);
+        out += prompts[i / 7];
         if (const auto w = words.word()) {
           table[i] = clipped(*w);
         }
@@ -213,40 +240,19 @@ std::vector<piece> run(const script &s) {
       for (std::size_t k = 0; k < sentence.size(); ++k) {
         // A word shows up to its first NUL, the end of a C string.
         const std::string &w = table[static_cast<std::size_t>(std::max(drawn[k], 0))];
-        say(sentence[k].gap != 0 ? w.substr(0, w.find('\0')) : sentence[k].text);
+        out += sentence[k].gap != 0 ? w.substr(0, w.find('\0')) : std::string(sentence[k].text);
       }
     }
-    if (!keys.key()) {
+    if (!key("")) {
       break;
     }
-    say("\n\nDo another (y/n)?");
-    const auto answer = keys.key();
+    out += "\n\nDo another (y/n)?";
+    const auto answer = key("\nDo another (y/n)?");
     if (!answer || *answer == 'n' || *answer == 'N') {
       break;
     }
   }
-  return out;
-}
-
-std::string screen(const std::vector<piece> &pieces, std::size_t limit) {
-  std::string shown;
-  std::size_t written = 0;
-  for (const piece &p : pieces) {
-    if (p.echo) {
-      shown += p.text;
-      continue;
-    }
-    if (written >= limit) {
-      break; // this write fails, and the run ends there
-    }
-    const std::size_t fits = std::min(p.text.size(), limit - written);
-    shown += p.text.substr(0, fits);
-    written += fits;
-    if (fits < p.text.size()) {
-      break;
-    }
-  }
-  return shown;
+  return t;
 }
 
 } // namespace reference

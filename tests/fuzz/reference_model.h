@@ -1,34 +1,45 @@
-// A plain model of a whole scripted run, written apart from the program: it shares no code
-// with src/ and says what the screen must show for given input, seed and chunking.
+// A plain model of a whole run, written apart from the program: it shares no code with src/
+// and says only what a user can see. Bytes in (keys, typed words), bytes out, where the run
+// ends, and what the screen shows each time the program waits for more input.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace reference {
 
+// What standard output is.
+enum class screen {
+  terminal,       // a UTF-8 terminal: cleared, the box in UTF-8, every write at once
+  dumb,           // a dumb terminal: never cleared, every write at once
+  eight_bit,      // a terminal that is not UTF-8: cleared, the box in line-drawing characters
+  dumb_eight_bit, // a dumb terminal that is not UTF-8: never cleared, the box in ASCII
+  file,           // a pipe or file: never cleared, written in 512-byte blocks
+};
+
 struct script {
   std::uint16_t seed = 0;
-  bool typed = false;              // keys and typed lines apart, as on a terminal
-  std::string_view keys;           // typed: the keys
-  std::string_view words;          // typed: the lines typed; piped: keys and words alike
-  std::vector<std::size_t> chunks; // the most each read of `words` hands out, in turn
+  // Keys from a keyboard, apart from the typed words; else keys and words are one stream.
+  bool keyboard = false;
+  std::string_view keys;  // keyboard: the keys
+  std::string_view words; // keyboard: what is typed for the words; else keys and words alike
+  screen out = screen::terminal;
+  std::optional<unsigned char> suspend_key; // keyboard: the user's suspend key, if any
 };
 
-// What shows on the screen: the program's own output and the terminal's echo of typed lines,
-// in the order they come, each piece marked with its origin.
-struct piece {
-  bool echo;
-  std::string text;
+struct transcript {
+  std::string screen; // everything the program writes, to the end of the run
+  // How much of `screen` the program has written when it first asks for key i (keyboard) or
+  // for byte j of `words`; i and j run to the size of their input, where it meets the end.
+  std::vector<std::size_t> at_key;
+  std::vector<std::size_t> at_byte;
+  std::size_t stops = 0; // how many times the suspend key stopped the program
 };
 
-std::vector<piece> run(const script &s);
-
-// The screen as the pieces make it, cut where the program has written `limit` bytes of its
-// own (a failing output takes no more, and nothing is read or echoed after it).
-std::string screen(const std::vector<piece> &pieces, std::size_t limit = std::string::npos);
+transcript run(const script &s);
 
 } // namespace reference
