@@ -18,18 +18,13 @@ void fd_sink::wait_writable() {
   }
 }
 
-void output_buffer::write(std::string_view text) {
+// A text that does not fit, or one for a terminal, or after a failure.
+void output_buffer::write_on(std::string_view text) {
   if (error_ != 0) {
     return;
   }
   if (immediate_) {
     send(text);
-    return;
-  }
-  if (text.size() < capacity - used_) {
-    // Most texts are a word or a few: they fit, and the buffer is not full yet.
-    std::memcpy(data_.data() + used_, text.data(), text.size());
-    used_ += text.size();
     return;
   }
   while (!text.empty()) {

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstring>
 #include <string_view>
 #include <sys/types.h>
 
@@ -37,7 +38,16 @@ public:
   output_buffer(const output_buffer &) = delete;
   output_buffer &operator=(const output_buffer &) = delete;
 
-  void write(std::string_view text);
+  void write(std::string_view text) {
+    // Most texts are a word or a few: they fit, and the buffer is not full yet. Inline, as the
+    // story makes 65 such writes a paragraph.
+    if (error_ == 0 && !immediate_ && text.size() < capacity && used_ < capacity - text.size()) {
+      std::memcpy(data_.data() + used_, text.data(), text.size());
+      used_ += text.size();
+      return;
+    }
+    write_on(text);
+  }
   void flush();
 
   // The errno of the first write that failed, 0 while none has. After a failure nothing more
@@ -45,6 +55,7 @@ public:
   int error() const { return error_; }
 
 private:
+  void write_on(std::string_view text);
   void send(std::string_view bytes);
 
   byte_sink &sink_;

@@ -46,20 +46,14 @@ private:
 // says whether the terminal sends and shows UTF-8: if it does not, each byte typed is a key
 // press and the menu box is drawn in the terminal's own line-drawing characters (ASCII on a
 // dumb terminal).
-class system_console final : public console {
+class system_console {
 public:
   system_console();
+  system_console(const system_console &) = delete;
+  system_console &operator=(const system_console &) = delete;
 
-  void write(std::string_view text) override { core_->write(text); }
-  void clrscr() override { core_->clrscr(); }
-  std::optional<unsigned char> getch() override { return core_->getch(); }
-  std::optional<std::size_t> read_word(std::span<char> out) override {
-    return core_->read_word(out);
-  }
-  void begin_words() override { core_->begin_words(); }
-  void end_words() override { core_->end_words(); }
-  void write_box(std::string_view text) override { core_->write_box(text); }
-  void show_again(const std::function<void()> &redraw) override { core_->show_again(redraw); }
+  // The console the run plays on.
+  console &con() { return *core_; }
 
   // Ends the run: writes out what is held back, gives the terminal back, and reports on
   // standard error what failed, if anything did. Returns the exit status, 0 or 1.

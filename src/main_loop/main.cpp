@@ -10,7 +10,7 @@ int main(int argc, char *argv[]) {
     return twaddle::answer(asked);
   }
   twaddle::randomize();
-  twaddle::system_console con;
-  twaddle::run(con);
-  return con.finish();
+  twaddle::system_console system;
+  twaddle::run(system.con());
+  return system.finish();
 }
