@@ -45,7 +45,9 @@ std::size_t stdin_source::read_some(std::span<char> into) {
 }
 
 system_console::system_console() : screen_(isatty(STDOUT_FILENO) != 0) {
-  const bool utf8 = locale_is_utf8();
+  // Only a terminal's keys and screen depend on the character set; pipes and files start
+  // without loading the locale.
+  const bool utf8 = !(terminal_.active() || screen_) || locale_is_utf8();
   if (terminal_.active()) {
     keyboard_.emplace(terminal_, utf8);
   }
