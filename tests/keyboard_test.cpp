@@ -207,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(
         redraw_case{"AtTheMenu", "", "", "", clear + menu, "x", bare_story, " n"},
         redraw_case{"AtTheStoryWait", "x", bare_story, "", "", " ", question, "n"},
         redraw_case{"AtTheQuestion", "x ", question, "", "\nDo another (y/n)?", "n", "", ""},
-        // In line input the terminal echoes Ctrl-Z, and keeps the half-typed line.
+        // In line input the terminal itself echoes Ctrl-Z.
         redraw_case{"AtAWordPrompt", "d", noun_prompt, "^Z", noun_prompt, "cat\r",
                     "cat\n" + noun_prompt, "\x04 n"},
         redraw_case{"DumbTerminalAtTheMenu", "", "", "", "", "x", bare_story, " n", "dumb"}),
