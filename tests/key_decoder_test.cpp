@@ -13,6 +13,13 @@
 #include <string>
 #include <vector>
 
+namespace reference {
+// A row of the keyboard's table shows under its key's name.
+void PrintTo(const pc_key &k, std::ostream *os) {
+  *os << k.name;
+}
+} // namespace reference
+
 namespace twaddle {
 namespace {
 
