@@ -73,7 +73,7 @@ std::string frame(const std::string &top_left, const std::string &line,
   }
   std::string box = top_left + across + top_right + "\n";
   for (const std::string &row : inside) {
-    box += side + row + side + "\n";
+    box.append(side).append(row).append(side).append("\n");
   }
   return box + bottom_left + across + bottom_right + "\n";
 }
@@ -84,7 +84,8 @@ std::string menu_box(screen out) {
     std::string across(14, 'q');
     std::string box = on + "l" + across + "k" + off + "\n";
     for (const std::string &row : inside) {
-      box += on + "x" + off + row + on + "x" + off + "\n";
+      box.append(on).append("x").append(off).append(row).append(on).append("x").append(off);
+      box += "\n";
     }
     return box + on + "m" + across + "j" + off + "\n";
   }
