@@ -23,13 +23,6 @@ bool reported_by_sanitizer(int sig) {
 #endif
 }
 
-testing::AssertionResult wait_for_story(pty_session &run) {
-  if (auto so = run.wait_for("  So, "); !so) {
-    return so;
-  }
-  return run.wait_for("ly!");
-}
-
 // Every signal whose default ends a program, sent at a key read: the program dies of that
 // very signal, the terminal's modes back as they were.
 struct signal_case {
@@ -46,16 +39,15 @@ TEST_P(FatalSignals, LeaveTheTerminalAsItWas) {
   ASSERT_TRUE(run.wait_for(menu)); // key mode is in force from here on
   ASSERT_FALSE(same_modes(run.modes(), run.initial_modes()));
   kill(run.pid(), sig);
+  if (!reported_by_sanitizer(sig)) {
+    expect_death_by(run, sig);
+    return;
+  }
+  // The sanitizer's own handler has the last word: it reports the fault and exits.
   const auto status = run.wait_exit();
   ASSERT_TRUE(status) << "still running";
-  if (reported_by_sanitizer(sig)) {
-    // The sanitizer's own handler has the last word: it reports the fault and exits.
-    ASSERT_TRUE(WIFEXITED(*status)) << *status;
-    EXPECT_NE(WEXITSTATUS(*status), 0);
-  } else {
-    ASSERT_TRUE(WIFSIGNALED(*status)) << *status;
-    EXPECT_EQ(WTERMSIG(*status), sig);
-  }
+  ASSERT_TRUE(WIFEXITED(*status)) << *status;
+  EXPECT_NE(WEXITSTATUS(*status), 0);
   EXPECT_TRUE(same_modes(run.modes(), run.initial_modes()));
 }
 
@@ -92,11 +84,7 @@ TEST(ExitPaths, CtrlCInAWordReadInterrupts) {
   run.send("half a wo");
   ASSERT_TRUE(run.wait_for("half a wo"));
   run.send("\x03");
-  const auto status = run.wait_exit();
-  ASSERT_TRUE(status) << "still running";
-  ASSERT_TRUE(WIFSIGNALED(*status)) << *status;
-  EXPECT_EQ(WTERMSIG(*status), SIGINT);
-  EXPECT_TRUE(same_modes(run.modes(), run.initial_modes()));
+  expect_death_by(run, SIGINT);
 }
 
 // Standard output a pipe nobody reads: the menu, the first write, raises SIGPIPE.
@@ -104,11 +92,7 @@ TEST(ExitPaths, ClosedStdoutPipeDiesOfSigpipe) {
   session_options options;
   options.out = output_to::closed_pipe;
   pty_session run(options);
-  const auto status = run.wait_exit();
-  ASSERT_TRUE(status) << "still running";
-  ASSERT_TRUE(WIFSIGNALED(*status)) << *status;
-  EXPECT_EQ(WTERMSIG(*status), SIGPIPE);
-  EXPECT_TRUE(same_modes(run.modes(), run.initial_modes()));
+  expect_death_by(run, SIGPIPE);
 }
 
 // A terminal that hangs up at a key read, with SIGHUP ignored: the read ends, and so does the
@@ -171,7 +155,7 @@ TEST_P(StopAndContinue, UserModesWhileStoppedKeyModeAfter) {
   run.foreground();
   ASSERT_TRUE(run.wait_modes(key_mode));
   run.send("c");
-  ASSERT_TRUE(wait_for_story(run));
+  ASSERT_TRUE(run.wait_for_story());
   run.send(" ");
   ASSERT_TRUE(run.wait_for(question));
   run.send("n");
@@ -205,7 +189,7 @@ TEST(StopAndContinue, CtrlZAsSoonAsAWordPromptShows) {
   EXPECT_TRUE(same_modes(run.modes(), run.initial_modes())) << "still line input";
   run.send("\x04");
   ASSERT_TRUE(run.wait_for(adverb_prompt));
-  ASSERT_TRUE(wait_for_story(run));
+  ASSERT_TRUE(run.wait_for_story());
   run.send(" n");
   expect_clean_exit(run);
 }
@@ -319,7 +303,7 @@ TEST(WordEntry, TextTypedBetweenTwoReadsCanBeCorrected) {
   ASSERT_TRUE(run.wait_for(noun_prompt));
   run.send("\x04");
   ASSERT_TRUE(run.wait_for(adverb_prompt));
-  ASSERT_TRUE(wait_for_story(run));
+  ASSERT_TRUE(run.wait_for_story());
   const std::time_t to = std::time(nullptr);
   word_table word{};
   word[0].content = {'w', '1'};

@@ -10,18 +10,6 @@
 namespace twaddle::test {
 namespace {
 
-bool wait_for_story(pty_session &run) {
-  return run.wait_for("  So, ") && run.wait_for("ly!");
-}
-
-std::size_t count(const std::string &text, const std::string &part) {
-  std::size_t n = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
-    ++n;
-  }
-  return n;
-}
-
 // A key press at a wait, and what follows. Each row: the keys before it, the key press, what
 // the screen then shows before any other key, the keys that end the run, and how many turns
 // it plays (a code more or fewer than the PC gives would change that), in a locale.
@@ -89,14 +77,14 @@ TEST(MouseReports, NeverAnswerTheQuestion) {
   pty_session run;
   ASSERT_TRUE(run.wait_for(menu));
   run.send("c");
-  ASSERT_TRUE(wait_for_story(run));
+  ASSERT_TRUE(run.wait_for_story());
   run.send(" ");
   ASSERT_TRUE(run.wait_for(question));
   run.send("\x1b[M n\x1b[M#nn"); // X10 press and release at column 78 ("n" is 78 + 32)
   run.send("y");
   ASSERT_TRUE(run.wait_for(clear + menu)) << "another turn: the clicks were no answer";
   run.send("c");
-  ASSERT_TRUE(wait_for_story(run));
+  ASSERT_TRUE(run.wait_for_story());
   run.send(" n");
   expect_clean_exit(run);
   EXPECT_EQ(count(run.output(), "D- Custom"), 2U) << "no turn but the one y started";
@@ -143,7 +131,7 @@ TEST_P(MenuBox, IsDrawnAsTheTerminalCanShowIt) {
   ASSERT_TRUE(run.wait_for(c.screen)) << run.unmatched();
   EXPECT_EQ(run.output(), c.screen);
   run.send("c");
-  ASSERT_TRUE(wait_for_story(run));
+  ASSERT_TRUE(run.wait_for_story());
   run.send(" n");
   expect_clean_exit(run);
 }

@@ -351,6 +351,13 @@ testing::AssertionResult pty_session::wait_for(std::string_view text) {
   }
 }
 
+testing::AssertionResult pty_session::wait_for_story() {
+  if (auto so = wait_for("  So, "); !so) {
+    return so;
+  }
+  return wait_for("ly!");
+}
+
 testing::AssertionResult pty_session::wait_for_piped(std::string_view text) {
   const long long deadline = now_ms() + patience.count();
   for (;;) {
@@ -508,6 +515,22 @@ void expect_clean_exit(pty_session &run, const termios &modes) {
 
 void expect_clean_exit(pty_session &run) {
   expect_clean_exit(run, run.initial_modes());
+}
+
+void expect_death_by(pty_session &run, int sig) {
+  const auto status = run.wait_exit();
+  ASSERT_TRUE(status) << "still running";
+  ASSERT_TRUE(WIFSIGNALED(*status)) << "status " << *status;
+  EXPECT_EQ(WTERMSIG(*status), sig);
+  EXPECT_TRUE(same_modes(run.modes(), run.initial_modes()));
+}
+
+std::size_t count(const std::string &text, const std::string &part) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+    ++n;
+  }
+  return n;
 }
 
 } // namespace twaddle::test

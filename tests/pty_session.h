@@ -76,6 +76,9 @@ public:
   // The output after the last match of wait_for.
   std::string unmatched() const;
 
+  // Waits for the end of a story: the "ly!" of its last sentence, which follows "  So, ".
+  testing::AssertionResult wait_for_story();
+
   // As wait_for, on what the program wrote to its standard output pipe.
   testing::AssertionResult wait_for_piped(std::string_view text);
 
@@ -139,5 +142,11 @@ testing::AssertionResult same_modes(const termios &a, const termios &b);
 // (by default those before the run); a test failure otherwise.
 void expect_clean_exit(pty_session &run, const termios &modes);
 void expect_clean_exit(pty_session &run);
+
+// Waits for the run to die of `sig`, and the terminal's modes to be those before the run.
+void expect_death_by(pty_session &run, int sig);
+
+// How many times `part` stands in `text`.
+std::size_t count(const std::string &text, const std::string &part);
 
 } // namespace twaddle::test

@@ -11,21 +11,6 @@ namespace twaddle::test {
 namespace {
 
 // Waits for the end of a story: the "ly!" of its last sentence, which follows "  So, ".
-testing::AssertionResult wait_for_story(pty_session &run) {
-  if (auto so = run.wait_for("  So, "); !so) {
-    return so;
-  }
-  return run.wait_for("ly!");
-}
-
-std::size_t count(const std::string &text, const std::string &part) {
-  std::size_t n = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
-    ++n;
-  }
-  return n;
-}
-
 // The last story on the screen: from the end of the last menu or custom entry to the last
 // question.
 std::string last_story(const std::string &screen) {
@@ -57,7 +42,7 @@ TEST(Terminal, ClearsAndShowsTheBoxBeforeAnyKey) {
   EXPECT_EQ(keys.c_iflag & (IXON | ICRNL), 0U);
   EXPECT_EQ(keys.c_oflag, run.initial_modes().c_oflag);
   run.send("n"); // a menu key without an action: the story of the empty table
-  ASSERT_TRUE(wait_for_story(run));
+  ASSERT_TRUE(run.wait_for_story());
   run.send(" ");
   ASSERT_TRUE(run.wait_for(question));
   run.send("N");
@@ -70,7 +55,7 @@ TEST(Terminal, StoryFollowsTheBoxAndTheKeyIsNotEchoed) {
   pty_session run;
   ASSERT_TRUE(run.wait_for(clear + menu));
   run.send("c");
-  ASSERT_TRUE(wait_for_story(run));
+  ASSERT_TRUE(run.wait_for_story());
   run.send("x");
   ASSERT_TRUE(run.wait_for(question));
   run.send("n");
@@ -93,7 +78,7 @@ TEST(Terminal, CtrlCIsAnOrdinaryKeyAtEveryRead) {
   run.send("\x03"); // at the question: another turn
   ASSERT_TRUE(run.wait_for(clear + menu));
   run.send("\x1c"); // Ctrl-\ too
-  ASSERT_TRUE(wait_for_story(run));
+  ASSERT_TRUE(run.wait_for_story());
   run.send(" ");
   ASSERT_TRUE(run.wait_for(question));
   run.send("n");
@@ -190,7 +175,7 @@ TEST(Terminal, TypedAheadWordsAnswerPromptsAndCtrlDReleasesTheRest) {
   // The prompts after the first three, each at once.
   const std::string rest = all_prompts().substr(3 * noun_prompt.size());
   ASSERT_TRUE(run.wait_for(rest));
-  ASSERT_TRUE(wait_for_story(run));
+  ASSERT_TRUE(run.wait_for_story());
   run.send(" ");
   ASSERT_TRUE(run.wait_for(question));
   run.send("n");
@@ -234,7 +219,7 @@ TEST(Terminal, DumbTerminalGetsNoEscapeSequence) {
   ASSERT_TRUE(run.wait_for(menu));
   EXPECT_EQ(run.output(), menu);
   run.send("c");
-  ASSERT_TRUE(wait_for_story(run));
+  ASSERT_TRUE(run.wait_for_story());
   run.send(" ");
   ASSERT_TRUE(run.wait_for(question));
   run.send("y");
@@ -268,7 +253,7 @@ TEST_P(TypedAhead, IsNeverThrownAway) {
   pty_session run(options);
   ASSERT_TRUE(run.wait_for(clear + menu + c.then));
   run.send(c.more);
-  ASSERT_TRUE(wait_for_story(run));
+  ASSERT_TRUE(run.wait_for_story());
   run.send(" ");
   ASSERT_TRUE(run.wait_for(question));
   run.send("n");
