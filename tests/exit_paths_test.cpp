@@ -354,13 +354,8 @@ TEST(JobControl, ModesChangedWhileStoppedAreKept) {
   changed.c_cc[VKILL] = 0x0b;  // stty kill ^K
   run.set_modes(changed);
   run.foreground();
-  // Key mode is made from the changed modes; until it is in force a key would be echoed.
-  termios keys = changed;
-  keys.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
-  keys.c_iflag &= ~(IXON | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT | PARMRK);
-  keys.c_cc[VMIN] = 1;
-  keys.c_cc[VTIME] = 0;
-  ASSERT_TRUE(run.wait_modes(keys));
+  // Until key mode is back a key would be echoed.
+  ASSERT_TRUE(run.wait_key_mode());
   run.send("d");
   // The prompt is written once line input is in force.
   ASSERT_TRUE(run.wait_for(noun_prompt));

@@ -405,6 +405,13 @@ testing::AssertionResult pty_session::wait_modes(const termios &want) const {
   return testing::AssertionFailure() << "the modes never came: " << same_modes(modes(), want);
 }
 
+testing::AssertionResult pty_session::wait_key_mode() const {
+  if (eventually([&] { return (modes().c_lflag & (ECHO | ICANON)) == 0; })) {
+    return testing::AssertionSuccess();
+  }
+  return testing::AssertionFailure() << "echo and line editing never went off";
+}
+
 std::optional<int> pty_session::wait_exit() {
   // The screen's output is read meanwhile, so that the program is never blocked writing.
   eventually([&] {

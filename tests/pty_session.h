@@ -87,6 +87,8 @@ public:
   const termios &initial_modes() const { return initial_; }
   // Waits until the terminal's modes are `want`; on failure names a field that differs.
   testing::AssertionResult wait_modes(const termios &want) const;
+  // Waits until echo and line editing are off, as in the program's key mode.
+  testing::AssertionResult wait_key_mode() const;
   // Sets the terminal's modes from outside the program, as stty run by the user would.
   void set_modes(const termios &modes);
 
