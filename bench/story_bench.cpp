@@ -34,11 +34,11 @@ BENCHMARK(tell_story);
 // The same line of words, typed again and again.
 class endless_words final : public twaddle::byte_source {
 public:
-  std::size_t read_some(std::span<char> into) override {
+  twaddle::bytes_read read_some(std::span<char> into) override {
     constexpr std::string_view line = "cat dog configuration\tsporadic ééééééééé x\n";
     const std::size_t n = std::min(into.size(), line.size());
     std::copy_n(line.data(), n, into.data());
-    return n;
+    return {twaddle::read_status::got_byte, n};
   }
 };
 

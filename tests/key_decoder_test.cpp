@@ -76,12 +76,12 @@ TEST_P(Keys, DecodesOneKeyPressAtATime) {
   key_decoder keys(source);
   std::vector<int> got;
   for (std::size_t i = 0; i < c.first_press_codes; ++i) {
-    const auto code = keys.next();
+    const auto code = test::next_code(keys);
     ASSERT_TRUE(code);
     got.push_back(*code);
   }
   EXPECT_EQ(source.unread(), c.left_after_first);
-  while (const auto code = keys.next()) {
+  while (const auto code = test::next_code(keys)) {
     got.push_back(*code);
   }
   EXPECT_EQ(got, c.codes);
@@ -172,7 +172,7 @@ TEST_P(SlowLink, KeyPressesByTheirTiming) {
   test::timed_keys source(GetParam().sent);
   key_decoder keys(source);
   std::vector<int> got;
-  while (const auto code = keys.next()) {
+  while (const auto code = test::next_code(keys)) {
     got.push_back(*code);
   }
   EXPECT_EQ(got, GetParam().codes);
@@ -196,10 +196,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SlowLink, EscapeAloneIsAnsweredAfterTheWait) {
   test::timed_keys source({{27, 0}, {'x', 5000}});
   key_decoder keys(source);
-  ASSERT_EQ(keys.next(), 27);
+  ASSERT_EQ(test::next_code(keys), 27);
   EXPECT_GE(source.waited_ms(), 30);
   EXPECT_LE(source.waited_ms(), 100);
-  EXPECT_EQ(keys.next(), 'x');
+  EXPECT_EQ(test::next_code(keys), 'x');
 }
 
 // Every row of the PC keyboard's table, each a case of its own: every way terminals send the
@@ -210,7 +210,7 @@ std::vector<int> codes_of(std::string_view sent, bool utf8 = true) {
   scripted_keys source(bytes(sent));
   key_decoder keys(source, utf8);
   std::vector<int> got;
-  while (const auto code = keys.next()) {
+  while (const auto code = test::next_code(keys)) {
     got.push_back(*code);
   }
   return got;
@@ -291,7 +291,7 @@ TEST(AltKeys, LettersAndDigitsGiveTheirKeysScanCodes) {
     scripted_keys source({27, static_cast<unsigned char>(c), pause, 'x'});
     key_decoder decoder(source);
     std::vector<int> got;
-    while (const auto code = decoder.next()) {
+    while (const auto code = test::next_code(decoder)) {
       got.push_back(*code);
     }
     EXPECT_EQ(got, (std::vector<int>{0, reference::alt_scan(c), 'x'})) << c;

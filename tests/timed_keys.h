@@ -5,6 +5,7 @@
 #include "console/key_decoder.h"
 
 #include <cstddef>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -45,5 +46,14 @@ private:
   int due_ = 0;
   int waited_ms_ = 0;
 };
+
+// The decoder's next code; nothing once it says anything but a code.
+inline std::optional<unsigned char> next_code(key_decoder &keys) {
+  const key_read got = keys.next();
+  if (got.status != read_status::got_byte) {
+    return std::nullopt;
+  }
+  return got.code;
+}
 
 } // namespace twaddle::test

@@ -4,12 +4,18 @@
 #include "story/output.h"
 
 #include <cstddef>
-#include <functional>
 #include <optional>
 #include <span>
 #include <string_view>
 
 namespace twaddle {
+
+// What a wait shows again once the program has been stopped and continued during it: the
+// screen cleared first or not, then a text of the program's own, drawn as write_box draws it.
+struct wait_screen {
+  bool clear = false;
+  std::string_view text;
+};
 
 class console : public output {
 public:
@@ -36,7 +42,7 @@ public:
 
   // What to show again should the program be stopped and continued in the foreground during
   // the waits that follow: the menu, a prompt, the question. Nothing when empty.
-  virtual void show_again(const std::function<void()> &redraw) { (void)redraw; }
+  virtual void show_again(wait_screen again) { (void)again; }
 };
 
 } // namespace twaddle

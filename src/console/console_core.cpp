@@ -4,26 +4,32 @@
 
 namespace twaddle {
 
-std::size_t console_core::word_source::read_some(std::span<char> into) {
-  if (flush_) {
-    out_.flush();
+bytes_read console_core::word_source::read_some(std::span<char> into) {
+  for (;;) {
+    if (core_.keys_ != nullptr) {
+      core_.out_.flush();
+    }
+    if (core_.out_.error() != 0) {
+      return {read_status::ended};
+    }
+    const bytes_read got = input_.read_some(into);
+    if (got.status != read_status::continued) {
+      return got;
+    }
+    core_.show_wait_again();
   }
-  if (out_.error() != 0) {
-    return 0;
-  }
-  return input_.read_some(into);
 }
 
 console_core::console_core(byte_source &input, key_source *keys, byte_sink &out, screen_kind screen)
-    : keys_(keys), screen_(screen), out_(out, screen.immediate),
-      words_(input, out_, keys != nullptr), input_(words_) {
-  if (keys_ != nullptr) {
-    keys_->on_continue([this] {
-      if (screen_.clearable && redraw_ && out_.error() == 0) {
-        redraw_();
-        out_.flush();
-      }
-    });
+    : keys_(keys), screen_(screen), out_(out, screen.immediate), words_(*this, input),
+      input_(words_) {}
+
+void console_core::show_wait_again() {
+  if (screen_.clearable && out_.error() == 0) {
+    if (again_.clear) {
+      clrscr();
+    }
+    write_box(again_.text);
   }
 }
 
@@ -42,14 +48,20 @@ std::optional<unsigned char> console_core::getch() {
     if (out_.error() != 0) {
       return std::nullopt;
     }
-    const auto code = keys_->next_key();
-    if (code && keys_->alone() && code == keys_->suspend_key()) {
-      // The user's suspend key suspends, as it does everywhere else on the terminal; after
-      // `fg` the same key read waits again, unless showing the screen again failed.
+    const key_read key = keys_->next_key();
+    if (key.status == read_status::continued) {
+      show_wait_again(); // and the same wait goes on, unless showing it failed
+      continue;
+    }
+    if (key.status != read_status::got_byte) {
+      return std::nullopt;
+    }
+    if (keys_->alone() && key.code == keys_->suspend_key()) {
+      // The user's suspend key suspends, as it does everywhere else on the terminal.
       keys_->suspend();
       continue;
     }
-    return code;
+    return key.code;
   }
 }
 

@@ -7,8 +7,9 @@
 // - Once a write has failed nothing more is written or read: every read says the input ended.
 // - The screen is cleared only where it understands the clearing sequence, and the menu box
 //   is drawn as the screen can show it.
-// - The user's suspend key, pressed alone at a key wait, suspends; continued, the screen shows
-//   again what the wait asks for, if it can be cleared.
+// - The user's suspend key, pressed alone at a key wait, suspends. Continued after a stop, of
+//   whatever kind, the screen shows again what the wait asks for, if it can be cleared; a
+//   suspend that came to nothing shows nothing.
 #pragma once
 
 #include "box_drawing.h"
@@ -16,7 +17,6 @@
 #include "input_buffer.h"
 #include "output_buffer.h"
 
-#include <functional>
 #include <optional>
 
 namespace twaddle {
@@ -25,18 +25,18 @@ namespace twaddle {
 class key_source {
 public:
   virtual ~key_source() = default;
-  // The next key code; nothing once key input has ended.
-  virtual std::optional<unsigned char> next_key() = 0;
+  // The next key code; `continued` when the program was stopped and continued during the wait;
+  // `ended` once key input has ended.
+  virtual key_read next_key() = 0;
   // Whether the code next_key() gave last was a key press of one byte, as it came.
   virtual bool alone() const = 0;
-  // The user's suspend key, if there is one, and stopping as the terminal does for it.
+  // The user's suspend key, if there is one and the user's modes act on it, and stopping as
+  // the terminal does for it. Whether the stop came about, the next key read tells.
   virtual std::optional<unsigned char> suspend_key() const = 0;
   virtual void suspend() = 0;
   // The user's own line input for the words of a custom entry; key input again after it.
   virtual void line_input() = 0;
   virtual void key_input() = 0;
-  // To be called during a wait once the program has been continued in the foreground.
-  virtual void on_continue(std::function<void()> call) = 0;
 };
 
 // What standard output is.
@@ -61,7 +61,7 @@ public:
   void begin_words() override;
   void end_words() override;
   void write_box(std::string_view text) override;
-  void show_again(const std::function<void()> &redraw) override { redraw_ = redraw; }
+  void show_again(wait_screen again) override { again_ = again; }
 
   // Writes out what is held back.
   void flush() { out_.flush(); }
@@ -70,25 +70,27 @@ public:
 
 private:
   // The words, with everything held back written out before each read when keys come from a
-  // keyboard; nothing once a write has failed.
+  // keyboard, and the wait's screen shown again after a continue; nothing once a write has
+  // failed.
   class word_source final : public byte_source {
   public:
-    word_source(byte_source &input, output_buffer &out, bool flush)
-        : input_(input), out_(out), flush_(flush) {}
-    std::size_t read_some(std::span<char> into) override;
+    explicit word_source(console_core &core, byte_source &input) : core_(core), input_(input) {}
+    bytes_read read_some(std::span<char> into) override;
 
   private:
+    console_core &core_;
     byte_source &input_;
-    output_buffer &out_;
-    bool flush_;
   };
+
+  // Back at a wait after a stop: what the wait asks for, once more.
+  void show_wait_again();
 
   key_source *keys_;
   screen_kind screen_;
   output_buffer out_;
   word_source words_;
   input_buffer input_;
-  std::function<void()> redraw_;
+  wait_screen again_;
 };
 
 } // namespace twaddle

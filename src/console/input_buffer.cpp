@@ -21,13 +21,16 @@ std::optional<unsigned char> input_buffer::peek() {
     if (ended_) {
       return std::nullopt;
     }
-    const std::size_t got = source_.read_some(data_);
-    if (got == 0) {
+    bytes_read got{read_status::continued};
+    while (got.status == read_status::continued) {
+      got = source_.read_some(data_);
+    }
+    if (got.status != read_status::got_byte || got.size == 0) {
       ended_ = true;
       return std::nullopt;
     }
     begin_ = 0;
-    end_ = got;
+    end_ = got.size;
   }
   return static_cast<unsigned char>(data_[begin_]);
 }

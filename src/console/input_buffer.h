@@ -1,6 +1,8 @@
 // Standard input read but not yet used: words typed ahead, and on a pipe the keys as well.
 #pragma once
 
+#include "read_status.h"
+
 #include <array>
 #include <cstddef>
 #include <optional>
@@ -8,15 +10,23 @@
 
 namespace twaddle {
 
+// What one read of input gave: got_byte and at least one byte, `continued` with nothing read
+// (a terminal's wait only), or `ended` for good.
+struct bytes_read {
+  read_status status = read_status::ended;
+  std::size_t size = 0;
+};
+
 class byte_source {
 public:
   virtual ~byte_source() = default;
-  // Waits for input and reads at least one byte into `into`; 0 means the input has ended.
-  virtual std::size_t read_some(std::span<char> into) = 0;
+  // Waits for input and reads at least one byte into `into`.
+  virtual bytes_read read_some(std::span<char> into) = 0;
 };
 
 // One buffer for the whole run, so text typed beyond what one read needs stays pending for
-// later reads, in later turns too. Once the source has ended it is never asked again.
+// later reads, in later turns too. Once the source has ended it is never asked again; a read
+// that was continued is made again.
 class input_buffer {
 public:
   explicit input_buffer(byte_source &source) : source_(source) {}

@@ -258,21 +258,31 @@ read_status key_decoder::take(unsigned char &byte, int timeout_ms) {
     held_.reset();
     return read_status::got_byte;
   }
-  return source_.read_byte(byte, timeout_ms);
+  const read_status got = source_.read_byte(byte, timeout_ms);
+  if (got == read_status::continued && timeout_ms >= 0) {
+    // In the middle of a key press: the press ends here, as after a pause.
+    continued_ = true;
+    return read_status::timed_out;
+  }
+  return got;
 }
 
-std::optional<unsigned char> key_decoder::next() {
+key_read key_decoder::next() {
   // A mouse or focus report is read whole and gives no code: the next key press is read then.
   while (next_ == count_) {
+    if (continued_) {
+      continued_ = false;
+      return {read_status::continued};
+    }
     unsigned char first = 0;
-    if (take(first, -1) != read_status::got_byte) {
-      return std::nullopt;
+    if (const read_status got = take(first, -1); got != read_status::got_byte) {
+      return {got};
     }
     next_ = count_ = 0;
     one_byte_ = false;
     decode(first);
   }
-  return codes_[next_++];
+  return {read_status::got_byte, codes_[next_++]};
 }
 
 void key_decoder::decode(unsigned char first) {

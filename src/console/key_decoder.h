@@ -1,19 +1,20 @@
 // Turns the bytes a terminal sends for one key press into the key codes of a PC keyboard.
 #pragma once
 
+#include "read_status.h"
+
 #include <array>
 #include <cstddef>
 #include <optional>
 
 namespace twaddle {
 
-enum class read_status { got_byte, timed_out, ended };
 
 class raw_key_source {
 public:
   virtual ~raw_key_source() = default;
   // Reads one byte, waiting at most timeout_ms milliseconds (forever when negative).
-  // Once it has said `ended` it says so at every later call.
+  // Once it has said `ended` it says so at every later call. A wait may end `continued`.
   virtual read_status read_byte(unsigned char &byte, int timeout_ms) = 0;
 };
 
@@ -33,8 +34,9 @@ public:
   // otherwise every byte is a key press of its own.
   explicit key_decoder(raw_key_source &source, bool utf8 = true) : source_(source), utf8_(utf8) {}
 
-  // The next code; empty once key input has ended.
-  std::optional<unsigned char> next();
+  // The next code, or `continued` (a continue during a key press ends the press, and is
+  // given once its codes are), or `ended` once key input has ended.
+  key_read next();
 
   // Whether the code next() gave last was a key press of one byte, given as it came.
   bool alone() const { return one_byte_; }
@@ -60,6 +62,8 @@ private:
   bool one_byte_ = false;
   // A byte read while looking for the rest of a key press that turned out to start the next one.
   std::optional<unsigned char> held_;
+  // A continue met in the middle of a key press, to be given after its codes.
+  bool continued_ = false;
 };
 
 } // namespace twaddle

@@ -5,7 +5,7 @@
 
 namespace twaddle {
 
-std::size_t string_source::read_some(std::span<char> into) {
+bytes_read string_source::read_some(std::span<char> into) {
   std::size_t n = std::min(rest_.size(), into.size());
   if (next_chunk_ < chunks_.size()) {
     n = std::min(n, std::max<std::size_t>(chunks_[next_chunk_++], 1));
@@ -22,24 +22,29 @@ std::size_t string_source::read_some(std::span<char> into) {
   std::copy_n(rest_.data(), n, into.data());
   rest_.remove_prefix(n);
   taken_ += n;
-  return n;
+  if (n == 0) {
+    return {read_status::ended};
+  }
+  return {read_status::got_byte, n};
 }
 
-std::optional<unsigned char> string_keys::next_key() {
+key_read string_keys::next_key() {
+  if (continued_) {
+    continued_ = false;
+    return {read_status::continued};
+  }
   if (rest_.empty()) {
-    return std::nullopt;
+    return {read_status::ended};
   }
   const auto key = static_cast<unsigned char>(rest_.front());
   rest_.remove_prefix(1);
   ++taken_;
-  return key;
+  return {read_status::got_byte, key};
 }
 
 void string_keys::suspend() {
   ++stops_;
-  if (on_continue_) {
-    on_continue_();
-  }
+  continued_ = kind_ == suspend_kind::stops;
 }
 
 ssize_t string_sink::write_some(const char *bytes, std::size_t size) {

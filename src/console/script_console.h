@@ -22,7 +22,7 @@ public:
   string_source(std::string_view text, std::vector<std::size_t> chunks = {}, bool by_lines = false,
                 std::string *echo = nullptr)
       : rest_(text), chunks_(std::move(chunks)), by_lines_(by_lines), echo_(echo) {}
-  std::size_t read_some(std::span<char> into) override;
+  bytes_read read_some(std::span<char> into) override;
   // The bytes handed out so far.
   std::size_t taken() const { return taken_; }
 
@@ -35,26 +35,34 @@ private:
   std::size_t taken_ = 0;
 };
 
+// What the suspend key does to a program on string keys.
+enum class suspend_kind {
+  stops,        // the program stops, and is continued at once in the foreground
+  thrown_away,  // the kernel throws the stop away, as in an orphaned process group
+};
+
 // Keys from a string, each byte a key press of one byte. The suspend key, when there is one,
-// "stops" the program at once: the stop is counted, and the program is continued at once.
+// "suspends" the program at once: the suspend is counted, and the next key read says whether
+// the program was continued.
 class string_keys final : public key_source {
 public:
-  explicit string_keys(std::string_view keys, std::optional<unsigned char> suspend = {})
-      : rest_(keys), suspend_(suspend) {}
-  std::optional<unsigned char> next_key() override;
+  explicit string_keys(std::string_view keys, std::optional<unsigned char> suspend = {},
+                       suspend_kind kind = suspend_kind::stops)
+      : rest_(keys), suspend_(suspend), kind_(kind) {}
+  key_read next_key() override;
   bool alone() const override { return true; }
   std::optional<unsigned char> suspend_key() const override { return suspend_; }
   void suspend() override;
   void line_input() override {}
   void key_input() override {}
-  void on_continue(std::function<void()> call) override { on_continue_ = std::move(call); }
   std::size_t taken() const { return taken_; }
   std::size_t stops() const { return stops_; }
 
 private:
   std::string_view rest_;
   std::optional<unsigned char> suspend_;
-  std::function<void()> on_continue_;
+  suspend_kind kind_;
+  bool continued_ = false;
   std::size_t taken_ = 0;
   std::size_t stops_ = 0;
 };
@@ -104,7 +112,7 @@ public:
   void begin_words() override { core_.begin_words(); }
   void end_words() override { core_.end_words(); }
   void write_box(std::string_view text) override { core_.write_box(text); }
-  void show_again(const std::function<void()> &redraw) override { core_.show_again(redraw); }
+  void show_again(wait_screen again) override { core_.show_again(again); }
 
   script_console(script_console &&) = delete;
 

@@ -36,12 +36,15 @@ screen_kind screen_of(bool terminal, bool utf8) {
 
 } // namespace
 
-std::size_t stdin_source::read_some(std::span<char> into) {
+bytes_read stdin_source::read_some(std::span<char> into) {
   const ssize_t n = read_waiting(STDIN_FILENO, into.data(), into.size());
   if (n < 0) {
     error_ = errno;
   }
-  return n > 0 ? static_cast<std::size_t>(n) : 0;
+  if (n <= 0) {
+    return {read_status::ended};
+  }
+  return {read_status::got_byte, static_cast<std::size_t>(n)};
 }
 
 system_console::system_console() : screen_(isatty(STDOUT_FILENO) != 0) {
@@ -52,7 +55,11 @@ system_console::system_console() : screen_(isatty(STDOUT_FILENO) != 0) {
     keyboard_.emplace(terminal_, utf8);
   }
   byte_source &input = terminal_.active() ? static_cast<byte_source &>(terminal_) : stdin_;
-  core_.emplace(input, keyboard_ ? &*keyboard_ : nullptr, stdout_, screen_of(screen_, utf8));
+  const screen_kind screen = screen_of(screen_, utf8);
+  if (screen.box == box_style::line_drawing) {
+    terminal_.line_drawing_screen(STDOUT_FILENO);
+  }
+  core_.emplace(input, keyboard_ ? &*keyboard_ : nullptr, stdout_, screen);
 }
 
 int system_console::finish() {

@@ -14,7 +14,7 @@ namespace twaddle {
 // Standard input read as it comes, for a pipe or a file.
 class stdin_source final : public byte_source {
 public:
-  std::size_t read_some(std::span<char> into) override;
+  bytes_read read_some(std::span<char> into) override;
   // The errno of the read that failed, 0 if none has; the input has ended then too.
   int error() const { return error_; }
 
@@ -26,13 +26,12 @@ private:
 class keyboard final : public key_source {
 public:
   keyboard(terminal &t, bool utf8) : terminal_(t), keys_(t, utf8) {}
-  std::optional<unsigned char> next_key() override { return keys_.next(); }
+  key_read next_key() override { return keys_.next(); }
   bool alone() const override { return keys_.alone(); }
   std::optional<unsigned char> suspend_key() const override { return terminal_.suspend_key(); }
   void suspend() override { terminal_.suspend(); }
   void line_input() override { terminal_.line_input(); }
   void key_input() override { terminal_.key_input(); }
-  void on_continue(std::function<void()> call) override { terminal_.on_continue(std::move(call)); }
 
 private:
   terminal &terminal_;

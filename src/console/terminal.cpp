@@ -1,7 +1,10 @@
 #include "terminal.h"
 
+#include "escapes.h"
+
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
@@ -17,37 +20,43 @@ enum mode : int { mode_none, mode_keys, mode_line };
 // Everything the signal handlers share with the rest of the program, and who writes it when:
 // - fatal: the signals the program takes over; written once by the constructor, before any
 //   handler is set, and only read after that.
-// - previous, taken: each signal's action before the program took it over; written by the
-//   constructor before it sets that signal's handler, and by restore() after it has given the
-//   action back. The fatal handler reads previous.
-// - user, keys: the user's modes and key mode made from them; written by read_user_modes, in
-//   the constructor before any handler is set and in the stop handler after every continue.
-//   Both writes and every read outside a handler happen with the handled signals held off
-//   (holding_off), so no one sees them half written.
-// - in_force: the mode the program wants, to be re-entered after a stop; written with the
-//   handled signals held off, together with the change of mode itself, so a handler never
-//   sees one without the other. Both handlers read it.
-// - wake: a pipe the stop handler writes a byte into once the program is continued in the
-//   foreground, so that the wait in progress learns of it without a race; made by the
-//   constructor before the handler is set, closed by restore() after the handler is given
-//   back.
+// - previous, taken, held_at_start: each signal's action (and for SIGTTOU and SIGTTIN whether
+//   it was held off) before the program took it over; written by the constructor before it
+//   sets that signal's action, and by restore() after it has given the action back. The fatal
+//   handler reads previous.
+// - user, keys: the user's modes and key mode made from them; written by read_user_modes in
+//   plain code only, with the handled signals held off (holding_off), as is every read outside
+//   a handler, so no one sees them half written.
+// - in_force: the mode the program wants; written with the handled signals held off, together
+//   with the change of mode itself, so a handler never sees one without the other.
+// - suspended, continued: what came (SIGTSTP, SIGCONT) since the wait last looked; set by the
+//   handlers, read and cleared by plain code with the handlers held off.
+// - wake: a pipe the stop and continue handlers write a byte into, so that the wait in
+//   progress learns of them without a race; made by the constructor before the handlers are
+//   set, closed by restore() after they are given back.
+// - charset: standard output, where it is a terminal that may be left in its line-drawing set
+//   by a menu box cut short; -1 otherwise. Set once, before the first box is written.
 // - owner: whether a terminal object has the terminal; the constructor sets it, restore()
 //   clears it. No handler touches it.
 struct shared_state {
   sigset_t fatal;
   struct sigaction previous[NSIG];
   bool taken[NSIG];
+  sigset_t held_at_start;
   termios user;
   termios keys;
   volatile sig_atomic_t in_force = mode_none;
+  volatile sig_atomic_t suspended = 0;
+  volatile sig_atomic_t continued = 0;
   int wake[2] = {-1, -1};
+  volatile sig_atomic_t charset = -1;
   bool owner = false;
 };
 shared_state shared;
 
 // Every catchable signal whose default action ends the process (Term and Core in signal(7)),
 // the real-time ones included. The signals that stop, continue or are ignored by default are
-// left alone; SIGTSTP has a handler of its own.
+// left alone; SIGTSTP and SIGCONT have handlers of their own.
 void list_fatal_signals() {
   sigemptyset(&shared.fatal);
   for (const int sig : {SIGHUP,  SIGINT,    SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,
@@ -60,13 +69,19 @@ void list_fatal_signals() {
   }
 }
 
-// Holds off every signal the program handles for as long as it lives. Used in handlers too:
-// sigprocmask is async-signal-safe.
+sigset_t handled_signals() {
+  sigset_t handled = shared.fatal;
+  sigaddset(&handled, SIGTSTP);
+  sigaddset(&handled, SIGCONT);
+  return handled;
+}
+
+// Holds off every signal the program handles for as long as it lives. Holding off SIGCONT
+// defers only its handler: the process is continued all the same.
 class holding_off {
 public:
   holding_off() {
-    sigset_t handled = shared.fatal;
-    sigaddset(&handled, SIGTSTP);
+    const sigset_t handled = handled_signals();
     sigprocmask(SIG_BLOCK, &handled, &old_);
   }
   ~holding_off() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
@@ -77,8 +92,8 @@ private:
   sigset_t old_{};
 };
 
-// Everything in this file that a signal handler calls is async-signal-safe: tcdrain,
-// tcgetattr, tcsetattr, tcgetpgrp, getpgrp, sigprocmask, sigaction, raise, kill and errno.
+// Everything in this file that a signal handler calls is async-signal-safe: tcgetpgrp,
+// getpgrp, tcsetattr, write, sigprocmask, sigaction, raise and errno.
 
 // The modes are the program's to change only while it has the terminal in the foreground;
 // in the background another program has it. A terminal that is not the controlling one has
@@ -88,43 +103,36 @@ bool in_foreground() {
   return group == -1 || group == getpgrp();
 }
 
-// A process in the background that changes the terminal's modes gets SIGTTOU, which would
-// stop it; in the moment between the test for the foreground and the change the shell may
-// take the terminal back, so SIGTTOU is held off meanwhile. TCSANOW, here and at every
-// change: keys and words typed ahead are never thrown away.
+// TCSANOW, here and at every change: keys and words typed ahead are never thrown away. Should
+// the shell take the terminal between the test for the foreground and the change, the change
+// raises SIGTTOU, which stops the program (it has its default action while the program has
+// the terminal): the change is then made once the program is continued in the foreground, and
+// not at all if it is continued in the background.
 bool set_modes(const termios &modes) {
-  if (!in_foreground()) {
-    return false;
+  for (;;) {
+    if (!in_foreground()) {
+      return false;
+    }
+    if (tcsetattr(tty, TCSANOW, &modes) == 0) {
+      return true;
+    }
+    if (errno != EINTR) {
+      return false;
+    }
   }
-  sigset_t ttou;
-  sigset_t old;
-  sigemptyset(&ttou);
-  sigaddset(&ttou, SIGTTOU);
-  sigprocmask(SIG_BLOCK, &ttou, &old);
-  int result = 0;
-  while ((result = tcsetattr(tty, TCSANOW, &modes)) == -1 && errno == EINTR) {
-  }
-  sigprocmask(SIG_SETMASK, &old, nullptr);
-  return result == 0;
 }
 
-// Normal code changes the mode only here: the mode is marked before it is set, and both
-// happen with the handlers held off, so a signal meets either the old mode or the new one.
-bool enter(mode m) {
-  const holding_off held;
-  shared.in_force = m;
-  return set_modes(m == mode_keys ? shared.keys : shared.user);
-}
-
-// In the background the terminal's modes are whatever the shell left them in while it reads
-// its next command line (a line editor turns echo and line input off): they are not the
-// user's. tcdrain changes nothing, but asked for from the background it stops the program by
-// SIGTTOU, as job control stops a background program that wants the terminal, until it is
-// brought to the foreground. Where it cannot stop (SIGTTOU ignored, or no shell to continue
-// it) it returns at once.
-void wait_for_foreground() {
-  while (tcdrain(tty) == -1 && errno == EINTR) {
+// Stops the program until it has the terminal in the foreground, as job control stops a
+// background program that wants the terminal: tcdrain changes nothing, but asked for from the
+// background it raises SIGTTOU. False where nothing can bring the program back: in an orphaned
+// process group the kernel refuses with EIO instead of stopping it.
+bool wait_for_foreground() {
+  while (!in_foreground()) {
+    if (tcdrain(tty) == -1 && errno != EINTR) {
+      return false;
+    }
   }
+  return true;
 }
 
 // Key mode: no echo, no line editing, Ctrl-C, Ctrl-\ and Ctrl-Z as plain bytes, Ctrl-S and
@@ -138,17 +146,48 @@ termios key_modes_from(const termios &user) {
   return keys;
 }
 
-// Reads the user's modes, in the foreground, and makes key mode from them.
+bool same_modes(const termios &a, const termios &b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 &&
+         cfgetispeed(&a) == cfgetispeed(&b) && cfgetospeed(&a) == cfgetospeed(&b);
+}
+
+// Reads the user's modes, in the foreground, and makes key mode from them. A terminal found
+// in key mode just as the program left it (stopped by SIGSTOP and continued with nobody's modes
+// set in between) says nothing new of the user's modes: those read before still hold.
 bool read_user_modes() {
-  wait_for_foreground();
+  if (!wait_for_foreground()) {
+    return false;
+  }
   termios now{};
   if (tcgetattr(tty, &now) != 0) {
     return false;
   }
   const holding_off held;
-  shared.user = now;
-  shared.keys = key_modes_from(now);
+  if (shared.in_force != mode_keys || !same_modes(now, shared.keys)) {
+    shared.user = now;
+    shared.keys = key_modes_from(now);
+  }
   return true;
+}
+
+// Normal code changes the mode only here: the mode is marked before it is set, and both
+// happen with the handlers held off, so a signal meets either the old mode or the new one. A
+// program that has lost the foreground waits, stopped, until it has it again, and then sets
+// the mode from the user's modes as they are then.
+bool enter(mode m) {
+  for (;;) {
+    {
+      const holding_off held;
+      shared.in_force = m;
+      if (set_modes(m == mode_keys ? shared.keys : shared.user)) {
+        return true;
+      }
+    }
+    if (in_foreground() || !read_user_modes()) {
+      return false;
+    }
+  }
 }
 
 // Whether the terminal really is in key mode: tcsetattr succeeds when it could make any one
@@ -157,6 +196,21 @@ bool key_mode_in_force() {
   termios now{};
   return tcgetattr(tty, &now) == 0 && (now.c_lflag & (ECHO | ICANON | ISIG)) == 0 &&
          now.c_cc[VMIN] == 1 && now.c_cc[VTIME] == 0;
+}
+
+// What the stop and continue handlers recorded since the last look.
+struct stop_events {
+  bool suspended;
+  bool continued;
+  bool any() const { return suspended || continued; }
+};
+
+stop_events take_events() {
+  const holding_off held;
+  const stop_events seen{shared.suspended != 0, shared.continued != 0};
+  shared.suspended = 0;
+  shared.continued = 0;
+  return seen;
 }
 
 bool is_handler(const struct sigaction &a) {
@@ -169,8 +223,7 @@ void set_action(int sig, void (*handler)(int, siginfo_t *, void *)) {
   // One handler at a time; no SA_RESTART, the reads retry EINTR themselves. A sanitizer that
   // runs its handler on an alternate stack (for a stack overflow) gets that stack for ours too.
   action.sa_flags = SA_SIGINFO | (shared.previous[sig].sa_flags & SA_ONSTACK);
-  action.sa_mask = shared.fatal;
-  sigaddset(&action.sa_mask, SIGTSTP);
+  action.sa_mask = handled_signals();
   sigaction(sig, &action, nullptr);
 }
 
@@ -181,24 +234,43 @@ void set_default(int sig) {
   sigaction(sig, &action, nullptr);
 }
 
-void unblock(const sigset_t &set) {
-  sigprocmask(SIG_UNBLOCK, &set, nullptr);
-}
-
 void unblock(int sig) {
   sigset_t set;
   sigemptyset(&set);
   sigaddset(&set, sig);
-  unblock(set);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+}
+
+void wake() {
+  if (shared.wake[1] >= 0) {
+    const char byte = 1;
+    const ssize_t written = write(shared.wake[1], &byte, 1);
+    (void)written; // a full pipe has a wake-up in it already
+  }
+}
+
+// What must happen before the process stops or dies: the user's modes back, and the ASCII set
+// where a menu box cut short may have left the line-drawing set in force. Only in the
+// foreground: in the background the terminal is another program's, and the user's modes were
+// put back when this one stopped.
+void give_back() {
+  if (!in_foreground()) {
+    return;
+  }
+  set_modes(shared.user);
+  if (shared.charset >= 0) {
+    const std::string_view ascii = escapes::line_drawing_off;
+    const ssize_t written = write(shared.charset, ascii.data(), ascii.size());
+    (void)written; // a screen that takes nothing more has nothing to show either
+  }
 }
 
 // The terminal is put right first; then the same signal, now with its default action, ends
 // the process, so whoever waits for it sees the true cause (and a core where the default makes
-// one). In the background the modes are another program's, and the user's were already put
-// back when this one stopped: it just ends.
+// one).
 void on_fatal_signal(int sig, siginfo_t *info, void *context) {
   const int saved_errno = errno;
-  set_modes(shared.user);
+  give_back();
   const struct sigaction &before = shared.previous[sig];
   if (is_handler(before)) {
     if ((before.sa_flags & SA_SIGINFO) != 0) {
@@ -219,24 +291,26 @@ void on_fatal_signal(int sig, siginfo_t *info, void *context) {
   errno = saved_errno;
 }
 
+// SIGTSTP: the user's modes back, then the stop itself, by the default action. In an orphaned
+// process group the kernel throws that stop away and the handler goes straight on. Either way
+// the wait learns of it, and takes the terminal back in plain code.
 void on_stop_signal(int, siginfo_t *, void *) {
   const int saved_errno = errno;
-  set_modes(shared.user);
+  give_back();
   set_default(SIGTSTP);
   (void)raise(SIGTSTP);
   unblock(SIGTSTP); // the process stops here, and carries on from here after SIGCONT
   set_action(SIGTSTP, on_stop_signal);
-  // A fatal signal that came while stopped (`kill %1` sends SIGTERM, then SIGCONT) must end
-  // the program now, before it waits for the terminal: in the background that would stop it
-  // again with the signal still held off.
-  unblock(shared.fatal);
-  // The user may have changed the modes while the program was stopped; continued in the
-  // background, it first stops again until it is brought to the foreground.
-  if (read_user_modes() && shared.in_force == mode_keys) {
-    set_modes(shared.keys);
-  }
-  const char continued = 1;
-  (void)write(shared.wake[1], &continued, 1);
+  shared.suspended = 1;
+  wake();
+  errno = saved_errno;
+}
+
+// SIGCONT, after a stop of any kind: SIGTSTP, SIGSTOP, SIGTTIN, SIGTTOU.
+void on_continue_signal(int, siginfo_t *, void *) {
+  const int saved_errno = errno;
+  shared.continued = 1;
+  wake();
   errno = saved_errno;
 }
 
@@ -250,6 +324,41 @@ void take(int sig, void (*handler)(int, siginfo_t *, void *)) {
   set_action(sig, handler);
 }
 
+// A program in the background that wants the terminal is stopped by SIGTTOU or SIGTTIN until
+// it is brought to the foreground: that is how this one waits for the foreground, and how a
+// change of mode asked for in the instant the shell takes the terminal back is kept from being
+// made in the background. So both have their default action, and are not held off, while the
+// program has the terminal, even where they were ignored at start; restore() puts them back.
+void take_job_control_stops() {
+  sigset_t stops;
+  sigemptyset(&stops);
+  sigaddset(&stops, SIGTTOU);
+  sigaddset(&stops, SIGTTIN);
+  sigprocmask(SIG_UNBLOCK, &stops, &shared.held_at_start);
+  for (const int sig : {SIGTTOU, SIGTTIN}) {
+    sigaction(sig, nullptr, &shared.previous[sig]);
+    shared.taken[sig] = true;
+    set_default(sig);
+  }
+}
+
+void give_back_actions() {
+  for (int sig = 1; sig < NSIG; ++sig) {
+    if (shared.taken[sig]) {
+      shared.taken[sig] = false;
+      sigaction(sig, &shared.previous[sig], nullptr);
+    }
+  }
+  for (const int sig : {SIGTTOU, SIGTTIN}) {
+    if (sigismember(&shared.held_at_start, sig) == 1) {
+      sigset_t set;
+      sigemptyset(&set);
+      sigaddset(&set, sig);
+      sigprocmask(SIG_BLOCK, &set, nullptr);
+    }
+  }
+}
+
 } // namespace
 
 terminal::terminal() {
@@ -257,7 +366,9 @@ terminal::terminal() {
     return;
   }
   list_fatal_signals();
+  take_job_control_stops();
   if (!read_user_modes()) {
+    give_back_actions();
     return;
   }
   shared.owner = true;
@@ -271,6 +382,7 @@ terminal::terminal() {
     }
   }
   take(SIGTSTP, on_stop_signal);
+  take(SIGCONT, on_continue_signal);
   if (!enter(mode_keys) || !key_mode_in_force()) {
     // A terminal that refuses key mode is read as a plain stream, in the user's modes.
     restore();
@@ -286,20 +398,29 @@ void terminal::restore() {
     return;
   }
   active_ = false;
-  enter(mode_none);
-  for (int sig = 1; sig < NSIG; ++sig) {
-    if (shared.taken[sig]) {
-      shared.taken[sig] = false;
-      sigaction(sig, &shared.previous[sig], nullptr);
-    }
+  {
+    // Not enter(): at the end the program does not wait for a foreground it has lost.
+    const holding_off held;
+    shared.in_force = mode_none;
+    set_modes(shared.user);
   }
+  give_back_actions();
   for (int &fd : shared.wake) {
     if (fd >= 0) {
       close(fd);
       fd = -1;
     }
   }
+  shared.charset = -1;
+  shared.suspended = 0;
+  shared.continued = 0;
   shared.owner = false;
+}
+
+void terminal::line_drawing_screen(int fd) {
+  if (active_) {
+    shared.charset = fd;
+  }
 }
 
 void terminal::line_input() {
@@ -315,51 +436,68 @@ void terminal::key_input() {
 }
 
 std::optional<unsigned char> terminal::suspend_key() const {
-  cc_t key = _POSIX_VDISABLE;
+  termios user{};
   {
     const holding_off held;
-    key = shared.user.c_cc[VSUSP];
+    user = shared.user;
   }
-  if (key == _POSIX_VDISABLE) {
+  const cc_t key = user.c_cc[VSUSP];
+  if (key == _POSIX_VDISABLE || (user.c_lflag & ISIG) == 0) {
     return std::nullopt;
   }
   return static_cast<unsigned char>(key);
 }
 
-int terminal::wait_for_input(int timeout_ms) {
+bool terminal::resume() {
+  // Waiting for the foreground may itself stop and continue the program: that is part of the
+  // same coming back, and is looked at again until nothing new has come.
+  do {
+    if (!read_user_modes()) {
+      return false;
+    }
+    enter(static_cast<mode>(static_cast<int>(shared.in_force)));
+  } while (take_events().any());
+  return true;
+}
+
+read_status terminal::wait_for_input(int timeout_ms) {
   for (;;) {
+    if (const stop_events seen = take_events(); seen.any()) {
+      if (!resume()) {
+        return read_status::ended;
+      }
+      if (seen.continued) {
+        return read_status::continued;
+      }
+      // A suspend that came to nothing (no one could have continued the program): the wait
+      // goes on as if nothing had happened.
+    }
     pollfd p[2] = {{tty, POLLIN, 0}, {shared.wake[0], POLLIN, 0}};
     const int ready = poll(p, shared.wake[0] >= 0 ? 2 : 1, timeout_ms);
     if (ready == -1 && errno == EINTR) {
-      continue;
+      continue; // the handlers' record is looked at above
     }
-    if (ready <= 0) {
-      return ready;
+    if (ready < 0) {
+      keep_error(ready, errno);
+      return read_status::ended;
+    }
+    if (ready == 0) {
+      return read_status::timed_out;
     }
     if (p[1].revents != 0) {
       char drained[16];
       while (read(shared.wake[0], drained, sizeof drained) > 0) {
       }
-      if (on_continue_) {
-        on_continue_();
-      }
-      if (p[0].revents == 0) {
-        continue;
-      }
+      continue;
     }
-    return 1;
+    return read_status::got_byte;
   }
 }
 
-ssize_t terminal::read_tty(void *into, std::size_t size, int timeout_ms, bool &timed_out) {
-  timed_out = false;
+ssize_t terminal::read_tty(void *into, std::size_t size, int timeout_ms, read_status &waited) {
   for (;;) {
-    const int ready = wait_for_input(timeout_ms);
-    if (ready == 0) {
-      timed_out = true;
-      return -1;
-    }
-    if (ready < 0) {
+    waited = wait_for_input(timeout_ms);
+    if (waited != read_status::got_byte) {
       return -1;
     }
     const ssize_t n = read(tty, into, size);
@@ -376,24 +514,32 @@ read_status terminal::read_key_byte(unsigned char &byte, int timeout_ms) {
   if (keys_ended_) {
     return read_status::ended;
   }
-  bool timed_out = false;
-  const ssize_t n = read_tty(&byte, 1, timeout_ms, timed_out);
-  if (timed_out) {
-    return read_status::timed_out;
+  read_status waited = read_status::got_byte;
+  const ssize_t n = read_tty(&byte, 1, timeout_ms, waited);
+  if (waited == read_status::timed_out || waited == read_status::continued) {
+    return waited;
   }
-  if (n == 1) {
+  if (waited == read_status::got_byte && n == 1) {
     return read_status::got_byte;
   }
-  keep_error(n, errno);
+  if (waited == read_status::got_byte) {
+    keep_error(n, errno);
+  }
   keys_ended_ = true;
   return read_status::ended;
 }
 
-std::size_t terminal::read_some(std::span<char> into) {
-  bool timed_out = false;
-  const ssize_t n = read_tty(into.data(), into.size(), -1, timed_out);
+bytes_read terminal::read_some(std::span<char> into) {
+  read_status waited = read_status::got_byte;
+  const ssize_t n = read_tty(into.data(), into.size(), -1, waited);
+  if (waited != read_status::got_byte) {
+    return {waited};
+  }
+  if (n > 0) {
+    return {read_status::got_byte, static_cast<std::size_t>(n)};
+  }
   keep_error(n, errno);
-  return n > 0 ? static_cast<std::size_t>(n) : 0;
+  return {read_status::ended};
 }
 
 void terminal::keep_error(ssize_t n, int error) {

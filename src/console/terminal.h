@@ -1,8 +1,13 @@
 // Standard input as a terminal: key mode for the whole run, the user's own modes while the
 // words of a custom entry are typed, and the user's modes back on every way out, signals
 // included. The user's modes are those in force while the program has the terminal in the
-// foreground: started in the background it waits, stopped, until it is brought to the
-// foreground. A program in the background never changes the terminal's modes.
+// foreground. In the background the program never touches the terminal: it neither reads,
+// writes nor changes the modes, but waits, stopped, until it is brought to the foreground.
+//
+// The signal handlers do only what must happen before the process stops or dies: put the
+// user's modes back, re-raise, record what came and wake the wait. A stop and continue, of any
+// kind, is found by the wait in progress and handled there, in plain code: the wait takes the
+// user's modes again, enters the mode in force again and says `continued`.
 //
 // Only one terminal exists in a process: the signal handlers share its saved modes. A second
 // one made while the first still has the terminal does nothing at all.
@@ -12,7 +17,6 @@
 #include "key_decoder.h"
 
 #include <cstddef>
-#include <functional>
 #include <optional>
 #include <span>
 #include <sys/types.h>
@@ -34,6 +38,10 @@ public:
   // Puts the user's modes and signal actions back for good; the destructor does it too.
   void restore();
 
+  // Standard output, `fd`, is a terminal that shows the menu box in its line-drawing set: a
+  // stop or a death in the middle of a box line puts the ASCII set back there.
+  void line_drawing_screen(int fd);
+
   // The errno of a read that failed other than by a hang-up, 0 if none has.
   int read_error() const { return read_error_; }
 
@@ -49,30 +57,30 @@ public:
   void line_input();
   void key_input();
 
-  // One line typed in line input; 0 at the end of input (Ctrl-D), a hang-up or an error.
-  std::size_t read_some(std::span<char> into) override;
+  // One line typed in line input; ended at the end of input (Ctrl-D), a hang-up or an error.
+  bytes_read read_some(std::span<char> into) override;
 
   // The user's own suspend character (Ctrl-Z unless changed with stty); none when it is
-  // disabled. In key mode the terminal does not act on it, so a key read does.
+  // disabled, or when the user's modes do not act on it (stty -isig). In key mode the terminal
+  // does not act on it, so a key read does.
   std::optional<unsigned char> suspend_key() const;
 
   // Stops the program as the terminal does for its suspend key, the user's modes in force
-  // meanwhile.
+  // meanwhile. Where no one could continue it (an orphaned process group) nothing happens.
   void suspend();
 
-  // Called during a wait for input when the program has been stopped and is continued in the
-  // foreground, before the wait goes on.
-  void on_continue(std::function<void()> call) { on_continue_ = std::move(call); }
-
 private:
-  // Waits for input, and tells on_continue of a continue on the way: 1 when there is input,
-  // 0 when timeout_ms is up, -1 on an error.
-  int wait_for_input(int timeout_ms);
-  // read(2) once input is there, EINTR and EAGAIN retried.
-  ssize_t read_tty(void *into, std::size_t size, int timeout_ms, bool &timed_out);
+  // Waits for input; after a stop and continue, or a suspend that came to nothing, comes back
+  // (resume) on the way.
+  read_status wait_for_input(int timeout_ms);
+  // read(2) once input is there, EINTR and EAGAIN retried; -1 and errno otherwise, or the
+  // wait's own outcome in `waited` when it was not for input.
+  ssize_t read_tty(void *into, std::size_t size, int timeout_ms, read_status &waited);
+  // Back from a stop: in the foreground again, the user's modes as they are now, the mode in
+  // force entered again. False when the foreground can never come back.
+  bool resume();
   void keep_error(ssize_t n, int error);
 
-  std::function<void()> on_continue_;
   bool active_ = false;
   bool keys_ended_ = false;
   int read_error_ = 0;

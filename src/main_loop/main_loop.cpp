@@ -4,23 +4,30 @@
 #include "vocabulary/custom_words.h"
 #include "vocabulary/word_table.h"
 
-#include <array>
 #include <string_view>
 
 namespace twaddle {
 namespace {
 
-constexpr std::array<std::string_view, 7> menu_box{
-    "╔══════════════╗\n", "║Type a letter:║\n", "║A- Center City║\n", "║  B- Vulgar   ║\n",
-    "║   C- Nerd    ║\n", "║  D- Custom   ║\n", "╚══════════════╝\n",
-};
+// The seven lines of the menu box, each ending in a line break.
+constexpr std::string_view menu_box = "╔══════════════╗\n"
+                                      "║Type a letter:║\n"
+                                      "║A- Center City║\n"
+                                      "║  B- Vulgar   ║\n"
+                                      "║   C- Nerd    ║\n"
+                                      "║  D- Custom   ║\n"
+                                      "╚══════════════╝\n";
+
+constexpr std::string_view question = "\n\nDo another (y/n)?";
 
 } // namespace
 
 void show_menu(console &con) {
   con.clrscr();
-  for (const std::string_view line : menu_box) {
-    con.write_box(line);
+  for (std::string_view rest = menu_box; !rest.empty();) {
+    const std::size_t line = rest.find('\n') + 1;
+    con.write_box(rest.substr(0, line));
+    rest.remove_prefix(line);
   }
 }
 
@@ -28,7 +35,7 @@ bool play_turn(console &con, word_table &word) {
   // Every key read may find that key input has ended (a closed pipe, a terminal that hung up);
   // the run then ends there, since no answer could ever come.
   show_menu(con);
-  con.show_again([&con] { show_menu(con); });
+  con.show_again({true, menu_box});
   auto key = con.getch();
   if (!key) {
     return false;
@@ -55,8 +62,8 @@ bool play_turn(console &con, word_table &word) {
   if (!con.getch()) {
     return false;
   }
-  con.write("\n\nDo another (y/n)?");
-  con.show_again([&con] { con.write("\nDo another (y/n)?"); }); // on a line of its own
+  con.write(question);
+  con.show_again({false, question.substr(1)}); // on a line of its own
   key = con.getch();
   if (!key) {
     return false;

@@ -53,7 +53,7 @@ void ask_custom_words(word_table &word, console &con) {
   for (const std::string_view prompt : prompts) {
     for (int i = 0; i < slots_per_category; ++i, ++slot) {
       con.write(prompt);
-      con.show_again([&con, prompt] { con.write(prompt); }); // it begins a line of its own
+      con.show_again({false, prompt}); // it begins a line of its own
       std::array<char, oy::max_length + 1> read{};
       if (const auto length = con.read_word(read)) {
         store_word(word[slot], read, *length);

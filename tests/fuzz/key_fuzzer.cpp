@@ -21,14 +21,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     twaddle::test::timed_keys source(bytes);
     twaddle::key_decoder keys(source, utf8);
     std::vector<int> got;
-    while (const auto code = keys.next()) {
+    while (const auto code = twaddle::test::next_code(keys)) {
       got.push_back(*code);
       if (got.size() > 4 * bytes.size()) {
         (void)std::fprintf(stderr, "more codes than the bytes can make\n");
         std::abort();
       }
     }
-    if (keys.next()) {
+    if (twaddle::test::next_code(keys)) {
       (void)std::fprintf(stderr, "a code after the input has ended\n");
       std::abort();
     }
