@@ -109,6 +109,20 @@ TEST(ExitPaths, HangUpWithSighupIgnoredEndsTheRun) {
   EXPECT_EQ(WEXITSTATUS(*status), 0);
 }
 
+// On a terminal that is not UTF-8 the menu box is drawn in the terminal's line-drawing set. A
+// death in the middle of a box line puts the ASCII set back, as it puts the modes back: the
+// shim cuts the first box line short just after the switch and sends SIGTERM.
+TEST(Signals, DeathInTheMiddleOfTheBoxPutsAsciiBack) {
+  session_options options;
+  options.term = "xterm";
+  options.locale = "C";
+  options.shim = "box-cut";
+  pty_session run(options);
+  ASSERT_TRUE(run.wait_for(clear + "\x1b(0l")); // the corner, and no more of the line
+  EXPECT_TRUE(run.wait_for_next("\x1b(B"));
+  expect_death_by(run, SIGTERM);
+}
+
 TEST(Signals, IgnoredAtStartStaysIgnored) {
   session_options options;
   options.ignore_sighup = true;
@@ -375,6 +389,9 @@ void suspend_on_ctrl_y(termios &t) {
 void no_suspend_key(termios &t) {
   t.c_cc[VSUSP] = _POSIX_VDISABLE;
 }
+void no_signal_keys(termios &t) { // stty -isig
+  t.c_lflag &= ~ISIG;
+}
 
 struct suspend_case {
   const char *name;
@@ -416,7 +433,8 @@ TEST_P(SuspendKey, IsTheUsersOwn) {
 
 INSTANTIATE_TEST_SUITE_P(Table, SuspendKey,
                          testing::Values(suspend_case{"CtrlY", suspend_on_ctrl_y, "\x19"},
-                                         suspend_case{"Undefined", no_suspend_key, nullptr}),
+                                         suspend_case{"Undefined", no_suspend_key, nullptr},
+                                         suspend_case{"SignalKeysOff", no_signal_keys, nullptr}),
                          case_name);
 
 // Keys typed while the words are read, after the line of the last word, are keys: the way

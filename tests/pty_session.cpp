@@ -92,6 +92,9 @@ void unblock_all() {
   if (options.ignore_sighup) {
     (void)signal(SIGHUP, SIG_IGN);
   }
+  if (options.ignore_sigttou) {
+    (void)signal(SIGTTOU, SIG_IGN);
+  }
   if (options.shim != nullptr) {
     setenv("LD_PRELOAD", TWADDLE_SHIM, 1);
     setenv("TWADDLE_SHIM", options.shim, 1);
@@ -126,13 +129,26 @@ void tell_pids(int pid_pipe, pid_t program, pid_t peer) {
 
 // --- The shell's role, under job control. ---
 
+// What the line editor does when the job stops: it reports the stop and the modes it finds,
+// then reads a command line with echo and line input off, after its prompt.
+void read_a_command(int terminal, int stop_pipe, int sig) {
+  pty_session::job_stop seen{sig, {}};
+  tcgetattr(terminal, &seen.found);
+  termios editing = seen.found;
+  editing.c_lflag &= ~(ECHO | ICANON);
+  tcsetattr(terminal, TCSANOW, &editing);
+  (void)!write(terminal, shell_prompt.data(), shell_prompt.size());
+  (void)!write(stop_pipe, &seen, sizeof seen);
+}
+
 // Runs the program as a job and waits for it, handing the terminal over as a shell does:
 // to the job when it starts in the foreground and at SIGUSR1 (the test's `fg`, which also
-// continues the job), back to itself when the job stops. A hang-up is passed on to the job.
+// continues the job), back to itself when the job stops; SIGUSR2 is the test's `bg`. A
+// hang-up is passed on to the job.
 [[noreturn]] void run_shell(const session_options &options, int terminal, output_pipes &out,
-                            int pid_pipe) {
+                            int pid_pipe, int stop_pipe, const termios &own) {
   (void)signal(SIGTTOU, SIG_IGN); // it hands the terminal over from the background
-  const sigset_t events = signals({SIGUSR1, SIGCHLD, SIGHUP});
+  const sigset_t events = signals({SIGUSR1, SIGUSR2, SIGCHLD, SIGHUP});
   sigprocmask(SIG_BLOCK, &events, nullptr);
   const bool in_foreground = options.job == job_control::foreground;
   const pid_t program = fork();
@@ -166,9 +182,14 @@ void tell_pids(int pid_pipe, pid_t program, pid_t peer) {
     if (sig == SIGHUP) {
       kill(-program, SIGHUP);
       kill(-program, SIGCONT);
-    } else if (sig == SIGUSR1) {
-      tcsetpgrp(terminal, program);
-      kill(-program, SIGCONT); // the whole job, as `fg` does
+    } else if (sig == SIGUSR1 || sig == SIGUSR2) {
+      if (options.line_editor) {
+        tcsetattr(terminal, TCSANOW, &own);
+      }
+      if (sig == SIGUSR1) {
+        tcsetpgrp(terminal, program);
+      }
+      kill(-program, SIGCONT); // the whole job, as `fg` and `bg` do
     } else {
       while (waitpid(program, &status, WNOHANG | WUNTRACED) == program) {
         if (!WIFSTOPPED(status)) {
@@ -176,6 +197,9 @@ void tell_pids(int pid_pipe, pid_t program, pid_t peer) {
           break;
         }
         tcsetpgrp(terminal, getpgrp());
+        if (options.line_editor) {
+          read_a_command(terminal, stop_pipe, WSTOPSIG(status));
+        }
       }
     }
   }
@@ -185,7 +209,7 @@ void tell_pids(int pid_pipe, pid_t program, pid_t peer) {
 // --- The session: its leader takes the terminal, then is the shell or the program. ---
 
 [[noreturn]] void run_session(const session_options &options, int terminal, output_pipes &out,
-                              int pid_pipe) {
+                              int pid_pipe, int stop_pipe, const termios &own) {
   setsid();
   ioctl(terminal, TIOCSCTTY, 0);
   for (int sig = 1; sig < NSIG; ++sig) {
@@ -195,7 +219,7 @@ void tell_pids(int pid_pipe, pid_t program, pid_t peer) {
   const rlimit no_core{0, 0}; // the signals that dump core leave no files behind
   setrlimit(RLIMIT_CORE, &no_core);
   if (options.job != job_control::none) {
-    run_shell(options, terminal, out, pid_pipe);
+    run_shell(options, terminal, out, pid_pipe, stop_pipe, own);
   }
   // Without job control cat is forked first, into the program's own group and session.
   const pid_t peer = options.out == output_to::pipe_through_cat ? start_cat(out) : -1;
@@ -243,8 +267,10 @@ pty_session::pty_session(const session_options &options) {
   output_pipes out;
   const bool piped = options.out != output_to::terminal;
   int pid_pipe[2] = {-1, -1};
+  int stop_pipe[2] = {-1, -1};
   if ((piped && pipe(out.program) != 0) ||
-      (options.out == output_to::pipe_through_cat && pipe(out.peer) != 0) || pipe(pid_pipe) != 0) {
+      (options.out == output_to::pipe_through_cat && pipe(out.peer) != 0) || pipe(pid_pipe) != 0 ||
+      pipe(stop_pipe) != 0) {
     ADD_FAILURE() << "pipe: " << std::strerror(errno);
     out.close_all();
     return;
@@ -262,9 +288,12 @@ pty_session::pty_session(const session_options &options) {
   if (session_ == 0) {
     close(master_); // only the test holds the controlling side, so that it can hang up
     close(pid_pipe[0]);
-    run_session(options, slave_, out, pid_pipe[1]);
+    close(stop_pipe[0]);
+    run_session(options, slave_, out, pid_pipe[1], stop_pipe[1], initial_);
   }
   close(pid_pipe[1]);
+  close(stop_pipe[1]);
+  stops_ = stop_pipe[0];
   pid_t pids[2] = {-1, -1};
   if (read(pid_pipe[0], pids, sizeof pids) != sizeof pids) {
     ADD_FAILURE() << "the program did not start";
@@ -298,7 +327,7 @@ pty_session::~pty_session() {
     kill(session_, SIGKILL);
     waitpid(session_, nullptr, 0);
   }
-  for (const int fd : {master_, piped_, slave_}) {
+  for (const int fd : {master_, piped_, slave_, stops_}) {
     if (fd >= 0) {
       close(fd);
     }
@@ -330,6 +359,19 @@ bool pty_session::pump(int timeout_ms) {
   }
   raw_.append(buf, static_cast<std::size_t>(n));
   return true;
+}
+
+testing::AssertionResult pty_session::wait_for_next(std::string_view text) {
+  const std::size_t from = matched_;
+  if (auto found = wait_for(text); !found) {
+    return found;
+  }
+  if (matched_ - text.size() != from) {
+    return testing::AssertionFailure()
+           << "before " << testing::PrintToString(std::string(text)) << " came "
+           << testing::PrintToString(output().substr(from, matched_ - text.size() - from));
+  }
+  return testing::AssertionSuccess();
 }
 
 testing::AssertionResult pty_session::wait_for(std::string_view text) {
@@ -454,6 +496,21 @@ testing::AssertionResult pty_session::wait_stopped(bool want) const {
 
 void pty_session::foreground() {
   kill(session_, SIGUSR1);
+}
+
+void pty_session::background() {
+  kill(session_, SIGUSR2);
+}
+
+std::optional<pty_session::job_stop> pty_session::wait_job_stop() {
+  pollfd p{stops_, POLLIN, 0};
+  job_stop seen{};
+  if (poll(&p, 1, static_cast<int>(patience.count())) <= 0 ||
+      read(stops_, &seen, sizeof seen) != sizeof seen) {
+    ADD_FAILURE() << "the shell never saw the job stop";
+    return std::nullopt;
+  }
+  return seen;
 }
 
 testing::AssertionResult pty_session::wait_terminal_with_shell() const {

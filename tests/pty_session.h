@@ -42,10 +42,19 @@ struct typed_ahead {
   std::string echo;
 };
 
+// What the shell's line editor writes when it reads a command line.
+inline constexpr std::string_view shell_prompt = "$ ";
+
 struct session_options {
   job_control job = job_control::none;
   output_to out = output_to::terminal;
   bool ignore_sighup = false;     // as nohup does
+  bool ignore_sigttou = false;    // as `(trap '' TTOU; exec twaddle)` does
+  // Under job control, the shell acts as bash does when a job stops: it takes the terminal
+  // back, tells the test which signal stopped the job and what modes it found, turns echo and
+  // line input off and writes its prompt (shell_prompt) to read a command line; it puts its own
+  // modes (initial_modes()) back before it runs `fg` or `bg`.
+  bool line_editor = false;
   const char *term = nullptr;     // the environment's TERM, when set
   const char *locale = "C.UTF-8"; // the environment's LC_ALL
   std::optional<typed_ahead> ahead;
@@ -67,6 +76,8 @@ public:
   // Types on the terminal's keyboard.
   void send(std::string_view keys);
 
+  // As wait_for, and `text` must follow the last match at once, with nothing written between.
+  testing::AssertionResult wait_for_next(std::string_view text);
   // Reads until the output after what earlier waits matched holds `text`; on success the next
   // wait starts after it. The output is compared with "\r\n" read as "\n". On failure it shows
   // the output still unmatched.
@@ -103,6 +114,15 @@ public:
 
   // Job control: as `fg`, gives the terminal back to the stopped job and continues it.
   void foreground();
+  // As `bg`: continues the stopped job and leaves the terminal with the shell.
+  void background();
+  // With a line editor: waits until the shell has seen the job stop and has read a command
+  // line; the signal that stopped the job and the modes the shell found then.
+  struct job_stop {
+    int sig;
+    termios found;
+  };
+  std::optional<job_stop> wait_job_stop();
   // Waits until the shell holds the terminal, as a shell takes it once a job stops.
   testing::AssertionResult wait_terminal_with_shell() const;
   // The user's Ctrl-Z: sends it, and waits until the program is stopped and the shell holds
@@ -128,6 +148,7 @@ private:
   std::string raw_;
   std::size_t matched_ = 0;
   int piped_ = -1;
+  int stops_ = -1; // the line editor's reports
   std::string piped_raw_;
   std::size_t piped_matched_ = 0;
 };

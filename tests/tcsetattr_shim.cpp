@@ -1,18 +1,24 @@
-// A stand-in for tcsetattr, preloaded into the program by the tests that need a change of the
-// terminal's modes to take long or to be refused. It widens on purpose the moment between two
-// steps of the program, so that a key or a signal sent then meets that moment every time
-// instead of once in a hundred runs. TWADDLE_SHIM says what it does:
+// Stand-ins for tcsetattr and write, preloaded into the program by the tests that need a change
+// of the terminal's modes to take long or to be refused, or a write to be cut short. It widens
+// on purpose the moment between two steps of the program, so that a key or a signal sent then
+// meets that moment every time instead of once in a hundred runs. TWADDLE_SHIM says what it
+// does:
 //   line-late    the first change that turns line input on waits, then is made
 //   line-slow    the first change that turns line input on is made, then waits
 //   refuse-keys  every change that turns line input off fails with EIO
 //   ignore-keys  every change that turns line input off says it worked and changes nothing
+//   box-cut      the first write to standard output that switches to the line-drawing set
+//                (ESC ( 0) is made up to one byte past the switch, then SIGTERM comes
 // A wait lasts 1.5 s, or until a signal handler has run.
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <dlfcn.h>
+#include <string_view>
 #include <termios.h>
+#include <unistd.h>
 
 namespace {
 
@@ -54,4 +60,20 @@ extern "C" int tcsetattr(int fd, int when, const termios *modes) {
   }
   errno = saved_errno;
   return result;
+}
+
+extern "C" ssize_t write(int fd, const void *bytes, size_t size) {
+  using real_t = ssize_t (*)(int, const void *, size_t);
+  static const auto real = reinterpret_cast<real_t>(dlsym(RTLD_NEXT, "write"));
+  static bool cut = false;
+  const std::string_view text(static_cast<const char *>(bytes), size);
+  const std::size_t at = text.find("\x1b(0");
+  if (fd != STDOUT_FILENO || cut || at == std::string_view::npos || !asked("box-cut") ||
+      at + 4 > size) {
+    return real(fd, bytes, size);
+  }
+  cut = true;
+  const ssize_t written = real(fd, bytes, at + 4);
+  (void)raise(SIGTERM);
+  return written;
 }
