@@ -38,5 +38,18 @@ TEST(ReferenceModel, SuspendKeyShowsTheMenuAgain) {
   EXPECT_EQ(t.stops, 1U);
 }
 
+// A suspend that the kernel throws away shows nothing again.
+TEST(ReferenceModel, SuspendThrownAwayShowsNothing) {
+  reference::script s;
+  s.seed = 1;
+  s.keyboard = true;
+  s.keys = "zc zn";
+  s.suspend_key = 'z';
+  s.suspend_thrown_away = true;
+  const reference::transcript t = reference::run(s);
+  EXPECT_EQ(t.screen, clear + menu + worked_example + question);
+  EXPECT_EQ(t.stops, 2U);
+}
+
 } // namespace
 } // namespace twaddle::test

@@ -57,6 +57,8 @@ public:
   void key_input() override {}
   std::size_t taken() const { return taken_; }
   std::size_t stops() const { return stops_; }
+  // Whether the next key read will say `continued` rather than read a key.
+  bool continuing() const { return continued_; }
 
 private:
   std::string_view rest_;

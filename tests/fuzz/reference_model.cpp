@@ -197,8 +197,8 @@ transcript run(const script &s) {
     }
     out += menu_box(s.out);
   };
-  // A key at a wait; the suspend key stops the program, and a screen that is cleared shows
-  // what the wait asks for again once it is continued.
+  // A key at a wait; the suspend key suspends the program, and if it was stopped, a screen
+  // that is cleared shows what the wait asks for again once it is continued.
   auto key = [&](const std::string &asked_again) {
     for (;;) {
       const auto k = keys.key();
@@ -206,7 +206,7 @@ transcript run(const script &s) {
         return k;
       }
       ++t.stops;
-      if (cleared) {
+      if (cleared && !s.suspend_thrown_away) {
         out += asked_again;
       }
     }

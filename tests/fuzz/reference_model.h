@@ -29,6 +29,9 @@ struct script {
   std::string_view words; // keyboard: what is typed for the words; else keys and words alike
   screen out = screen::terminal;
   std::optional<unsigned char> suspend_key; // keyboard: the user's suspend key, if any
+  // Whether the kernel throws each suspend away (no job-control parent): the program is never
+  // stopped and shows nothing again. Otherwise it is stopped and continued in the foreground.
+  bool suspend_thrown_away = false;
 };
 
 struct transcript {
@@ -37,7 +40,7 @@ struct transcript {
   // for byte j of `words`; i and j run to the size of their input, where it meets the end.
   std::vector<std::size_t> at_key;
   std::vector<std::size_t> at_byte;
-  std::size_t stops = 0; // how many times the suspend key stopped the program
+  std::size_t stops = 0; // how many times the suspend key suspended the program
 };
 
 transcript run(const script &s);

@@ -7,7 +7,7 @@
 // keyboard, apart from the typed words; bit 1: output that fails; bits 2-4: how many chunk
 // sizes follow; bits 5-7: what standard output is, and with a keyboard whether a suspend key
 // follows); when output fails, two bytes of the number of bytes it takes first; the suspend
-// key; the chunk sizes, one byte each (1 to 256), which are the most the first reads of the
+// key, and a byte whose bit 0 says the kernel throws every suspend away; the chunk sizes, one byte each (1 to 256), which are the most the first reads of the
 // input hand out, as a pipe hands out what has been written so far; then the script. With a
 // keyboard the keys run up to the first 0xFF and the typed words follow it.
 #include "console/console_core.h"
@@ -106,7 +106,7 @@ private:
 class checked_words final : public twaddle::byte_source {
 public:
   checked_words(twaddle::string_source &source, checker &check) : source_(source), check_(check) {}
-  std::size_t read_some(std::span<char> into) override {
+  twaddle::bytes_read read_some(std::span<char> into) override {
     check_.asked(check_.model_.at_byte, source_.taken());
     return source_.read_some(into);
   }
@@ -119,8 +119,10 @@ private:
 class checked_keys final : public twaddle::key_source {
 public:
   checked_keys(twaddle::string_keys &keys, checker &check) : keys_(keys), check_(check) {}
-  std::optional<unsigned char> next_key() override {
-    check_.asked(check_.model_.at_key, keys_.taken());
+  twaddle::key_read next_key() override {
+    if (!keys_.continuing()) { // the wait shows its screen again before it asks for the key
+      check_.asked(check_.model_.at_key, keys_.taken());
+    }
     return keys_.next_key();
   }
   bool alone() const override { return keys_.alone(); }
@@ -128,7 +130,6 @@ public:
   void suspend() override { keys_.suspend(); }
   void line_input() override {}
   void key_input() override {}
-  void on_continue(std::function<void()> call) override { keys_.on_continue(std::move(call)); }
 
 private:
   twaddle::string_keys &keys_;
@@ -161,8 +162,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     limit = static_cast<std::size_t>(byte() | byte() << 8);
   }
-  if (s.keyboard && kind >= 5 && !in.empty()) {
+  if (s.keyboard && kind >= 5 && in.size() >= 2) {
     s.suspend_key = byte();
+    s.suspend_thrown_away = (byte() & 1) != 0;
   }
   std::vector<std::size_t> chunks;
   for (int k = (flags >> 2) & 7; k > 0 && !in.empty(); --k) {
@@ -180,7 +182,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   std::string screen;
   checker check(model, s, limit, screen);
   twaddle::string_source words(s.words, chunks, s.keyboard);
-  twaddle::string_keys keys(s.keys, s.suspend_key);
+  twaddle::string_keys keys(s.keys, s.suspend_key,
+                           s.suspend_thrown_away ? twaddle::suspend_kind::thrown_away
+                                                 : twaddle::suspend_kind::stops);
   checked_words checked(words, check);
   checked_keys keyboard(keys, check);
   twaddle::string_sink sink(screen);
@@ -202,7 +206,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     differs("at the end", screen, want);
   }
   if (core.write_error() == 0 && keys.stops() != model.stops) {
-    fail("the suspend key stopped the program a different number of times");
+    fail("the suspend key suspended the program a different number of times");
   }
   return 0;
 }
