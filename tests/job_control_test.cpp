@@ -1,5 +1,7 @@
 // Stops and continues of every kind, under a shell that acts as bash does around a stopped
 // job, and without any job control at all.
+#include "eventually.h"
+#include "proc_state.h"
 #include "pty_session.h"
 #include "transcript.h"
 
@@ -7,6 +9,7 @@
 
 #include <csignal>
 #include <ostream>
+#include <sys/syscall.h>
 #include <termios.h>
 
 namespace twaddle::test {
@@ -134,6 +137,33 @@ TEST(Stopped, BgWithSigttouIgnoredWaitsForTheForeground) {
   run.foreground();
   ASSERT_TRUE(run.wait_for_next(clear + menu));
   ASSERT_TRUE(run.wait_modes(key_mode));
+  run.send("c");
+  ASSERT_TRUE(run.wait_for_story());
+  run.send(" n");
+  expect_clean_exit(run);
+}
+
+// A change of mode asked for just before the shell takes the terminal is not made from the
+// background. The shim holds the program between its test for the foreground and its first
+// change into key mode; meanwhile it is stopped from elsewhere, and the shell runs `bg`. The
+// change must then stop the program, leave the shell's modes alone, and be made after `fg`.
+TEST(Stopped, ModeChangeMeetingTheBackgroundWaitsForTheForeground) {
+  session_options options;
+  options.job = job_control::foreground;
+  options.line_editor = true;
+  options.shim = "keys-late";
+  pty_session run(options);
+  ASSERT_TRUE(eventually([&] { return blocked_in(run.pid(), {SYS_clock_nanosleep}); }));
+  kill(run.pid(), SIGSTOP);
+  ASSERT_TRUE(run.wait_job_stop());
+  run.background();
+  const auto again = run.wait_job_stop();
+  ASSERT_TRUE(again) << "the job must stop in the background";
+  EXPECT_EQ(again->sig, SIGTTOU);
+  EXPECT_TRUE(same_modes(again->found, run.initial_modes())) << "the shell's modes untouched";
+  run.foreground();
+  ASSERT_TRUE(run.wait_for(clear + menu));
+  ASSERT_TRUE(run.wait_key_mode());
   run.send("c");
   ASSERT_TRUE(run.wait_for_story());
   run.send(" n");

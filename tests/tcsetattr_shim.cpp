@@ -5,6 +5,7 @@
 // does:
 //   line-late    the first change that turns line input on waits, then is made
 //   line-slow    the first change that turns line input on is made, then waits
+//   keys-late    the first change that turns line input off waits, then is made
 //   refuse-keys  every change that turns line input off fails with EIO
 //   ignore-keys  every change that turns line input off says it worked and changes nothing
 //   box-cut      the first write to standard output that switches to the line-drawing set
@@ -46,6 +47,10 @@ extern "C" int tcsetattr(int fd, int when, const termios *modes) {
   }
   if (!line_on && asked("ignore-keys")) {
     return 0;
+  }
+  if (!line_on && !waited && asked("keys-late")) {
+    waited = true;
+    wait_a_while();
   }
   const bool first = line_on && !waited;
   if (first && asked("line-late")) {
