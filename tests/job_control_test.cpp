@@ -22,8 +22,8 @@ struct stop_case {
   const char *name;
   friend void PrintTo(const stop_case &c, std::ostream *os) { *os << c.name; }
   wait_at at;
-  bool by_key;   // Ctrl-Z; else kill -STOP from elsewhere
-  int stop_sig;  // what the shell sees stop the job
+  bool by_key;  // Ctrl-Z; else kill -STOP from elsewhere
+  int stop_sig; // what the shell sees stop the job
 };
 
 class Stopped : public testing::TestWithParam<stop_case> {};

@@ -48,8 +48,8 @@ inline constexpr std::string_view shell_prompt = "$ ";
 struct session_options {
   job_control job = job_control::none;
   output_to out = output_to::terminal;
-  bool ignore_sighup = false;     // as nohup does
-  bool ignore_sigttou = false;    // as `(trap '' TTOU; exec twaddle)` does
+  bool ignore_sighup = false;  // as nohup does
+  bool ignore_sigttou = false; // as `(trap '' TTOU; exec twaddle)` does
   // Under job control, the shell acts as bash does when a job stops: it takes the terminal
   // back, tells the test which signal stopped the job and what modes it found, turns echo and
   // line input off and writes its prompt (shell_prompt) to read a command line; it puts its own

@@ -9,7 +9,6 @@
 
 namespace twaddle {
 
-
 class raw_key_source {
 public:
   virtual ~raw_key_source() = default;

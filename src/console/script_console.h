@@ -37,8 +37,8 @@ private:
 
 // What the suspend key does to a program on string keys.
 enum class suspend_kind {
-  stops,        // the program stops, and is continued at once in the foreground
-  thrown_away,  // the kernel throws the stop away, as in an orphaned process group
+  stops,       // the program stops, and is continued at once in the foreground
+  thrown_away, // the kernel throws the stop away, as in an orphaned process group
 };
 
 // Keys from a string, each byte a key press of one byte. The suspend key, when there is one,

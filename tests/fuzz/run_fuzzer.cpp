@@ -7,9 +7,10 @@
 // keyboard, apart from the typed words; bit 1: output that fails; bits 2-4: how many chunk
 // sizes follow; bits 5-7: what standard output is, and with a keyboard whether a suspend key
 // follows); when output fails, two bytes of the number of bytes it takes first; the suspend
-// key, and a byte whose bit 0 says the kernel throws every suspend away; the chunk sizes, one byte each (1 to 256), which are the most the first reads of the
-// input hand out, as a pipe hands out what has been written so far; then the script. With a
-// keyboard the keys run up to the first 0xFF and the typed words follow it.
+// key, and a byte whose bit 0 says the kernel throws every suspend away; the chunk sizes, one byte
+// each (1 to 256), which are the most the first reads of the input hand out, as a pipe hands out
+// what has been written so far; then the script. With a keyboard the keys run up to the first 0xFF
+// and the typed words follow it.
 #include "console/console_core.h"
 #include "console/script_console.h"
 #include "main_loop/main_loop.h"
@@ -183,8 +184,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   checker check(model, s, limit, screen);
   twaddle::string_source words(s.words, chunks, s.keyboard);
   twaddle::string_keys keys(s.keys, s.suspend_key,
-                           s.suspend_thrown_away ? twaddle::suspend_kind::thrown_away
-                                                 : twaddle::suspend_kind::stops);
+                            s.suspend_thrown_away ? twaddle::suspend_kind::thrown_away
+                                                  : twaddle::suspend_kind::stops);
   checked_words checked(words, check);
   checked_keys keyboard(keys, check);
   twaddle::string_sink sink(screen);
