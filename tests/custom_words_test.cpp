@@ -1,4 +1,4 @@
-#include "console/script_console.h"
+#include "doubles/script_console.h"
 #include "transcript.h"
 #include "vocabulary/custom_words.h"
 

@@ -1,4 +1,4 @@
-#include "console/script_console.h"
+#include "doubles/script_console.h"
 #include "main_loop/main_loop.h"
 #include "story/random.h"
 #include "transcript.h"

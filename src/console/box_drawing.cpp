@@ -3,6 +3,7 @@
 #include "escapes.h"
 
 #include <array>
+#include <cstring>
 
 namespace twaddle {
 namespace {
@@ -24,47 +25,77 @@ constexpr std::array<box_character, 6> box_characters{{
 
 const box_character *box_character_at(std::string_view text) {
   for (const box_character &b : box_characters) {
-    if (text.starts_with(b.utf8)) {
+    if (text.size() >= b.utf8.size() && std::string_view(text.data(), b.utf8.size()) == b.utf8) {
       return &b;
     }
   }
   return nullptr;
 }
 
+// What draw_box makes, gathered so that a box line goes out in one write.
+class gathered {
+public:
+  explicit gathered(output &out) : out_(out) {}
+  ~gathered() { flush(); }
+  gathered(const gathered &) = delete;
+  gathered &operator=(const gathered &) = delete;
+
+  void add(std::string_view text) {
+    if (used_ + text.size() > data_.size()) {
+      flush();
+    }
+    std::memcpy(data_.data() + used_, text.data(), text.size());
+    used_ += text.size();
+  }
+  void add(char c) { add(std::string_view(&c, 1)); }
+
+private:
+  void flush() {
+    if (used_ != 0) {
+      out_.write(std::string_view(data_.data(), used_));
+      used_ = 0;
+    }
+  }
+
+  output &out_;
+  std::array<char, 256> data_{};
+  std::size_t used_ = 0;
+};
+
 } // namespace
 
-std::string draw_box(std::string_view text, box_style style) {
+void draw_box(std::string_view text, box_style style, output &out) {
   if (style == box_style::utf8) {
-    return std::string(text);
+    out.write(text);
+    return;
   }
-  std::string out;
+  gathered made(out);
   bool drawing = false; // inside a run of line-drawing characters
   while (!text.empty()) {
     const box_character *b = box_character_at(text);
     if (b == nullptr) {
       if (drawing) {
-        out += escapes::line_drawing_off;
+        made.add(escapes::line_drawing_off);
         drawing = false;
       }
-      out += text.front();
+      made.add(text.front());
       text.remove_prefix(1);
       continue;
     }
     if (style == box_style::ascii) {
-      out += b->ascii;
+      made.add(b->ascii);
     } else {
       if (!drawing) {
-        out += escapes::line_drawing_on;
+        made.add(escapes::line_drawing_on);
         drawing = true;
       }
-      out += b->line_drawing;
+      made.add(b->line_drawing);
     }
     text.remove_prefix(b->utf8.size());
   }
   if (drawing) {
-    out += escapes::line_drawing_off;
+    made.add(escapes::line_drawing_off);
   }
-  return out;
 }
 
 } // namespace twaddle

@@ -1,7 +1,8 @@
 // The menu box's six characters on screens that cannot show them in UTF-8.
 #pragma once
 
-#include <string>
+#include "story/output.h"
+
 #include <string_view>
 
 namespace twaddle {
@@ -12,7 +13,8 @@ enum class box_style {
   ascii,        // + - |, for a dumb terminal that is not UTF-8
 };
 
-// The text with each of ╔ ═ ╗ ║ ╚ ╝ in the given style; every other byte as it is.
-std::string draw_box(std::string_view text, box_style style);
+// Writes the text to `out` with each of ╔ ═ ╗ ║ ╚ ╝ in the given style and every other byte as
+// it is, in one write for each 256 bytes it makes.
+void draw_box(std::string_view text, box_style style, output &out);
 
 } // namespace twaddle

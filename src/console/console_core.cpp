@@ -88,7 +88,7 @@ void console_core::write_box(std::string_view text) {
   if (screen_.box == box_style::utf8) {
     out_.write(text);
   } else {
-    out_.write(draw_box(text, screen_.box));
+    draw_box(text, screen_.box, *this);
   }
 }
 

@@ -24,7 +24,6 @@ namespace twaddle {
 // Keys straight from a keyboard, one key press at a time.
 class key_source {
 public:
-  virtual ~key_source() = default;
   // The next key code; `continued` when the program was stopped and continued during the wait;
   // `ended` once key input has ended.
   virtual key_read next_key() = 0;
@@ -37,6 +36,10 @@ public:
   // The user's own line input for the words of a custom entry; key input again after it.
   virtual void line_input() = 0;
   virtual void key_input() = 0;
+
+protected:
+  // Never destroyed through this interface, so the destructor need not be virtual.
+  ~key_source() = default;
 };
 
 // What standard output is.

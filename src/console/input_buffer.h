@@ -19,9 +19,12 @@ struct bytes_read {
 
 class byte_source {
 public:
-  virtual ~byte_source() = default;
   // Waits for input and reads at least one byte into `into`.
   virtual bytes_read read_some(std::span<char> into) = 0;
+
+protected:
+  // Never destroyed through this interface, so the destructor need not be virtual.
+  ~byte_source() = default;
 };
 
 // One buffer for the whole run, so text typed beyond what one read needs stays pending for

@@ -11,10 +11,13 @@ namespace twaddle {
 
 class raw_key_source {
 public:
-  virtual ~raw_key_source() = default;
   // Reads one byte, waiting at most timeout_ms milliseconds (forever when negative).
   // Once it has said `ended` it says so at every later call. A wait may end `continued`.
   virtual read_status read_byte(unsigned char &byte, int timeout_ms) = 0;
+
+protected:
+  // Never destroyed through this interface, so the destructor need not be virtual.
+  ~raw_key_source() = default;
 };
 
 // A key press gives one code (a plain byte, 27 for Escape and for sequences it does not know,

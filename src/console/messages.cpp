@@ -3,7 +3,6 @@
 #include "output_buffer.h"
 
 #include <cstring>
-#include <string>
 #include <unistd.h>
 
 namespace twaddle {
@@ -19,21 +18,24 @@ bool print(std::string_view text) {
   return true;
 }
 
-void complain(std::string_view message) {
-  std::string line = "twaddle: ";
-  line += message;
-  line += '\n';
-  // If standard error cannot be written either, there is no one left to tell.
+void complain(std::initializer_list<std::string_view> message) {
+  // Gathered, so that the line goes out in one write. If standard error cannot be written
+  // either, there is no one left to tell.
   fd_sink stderr_sink(STDERR_FILENO);
-  output_buffer err(stderr_sink, true);
-  err.write(line);
+  output_buffer err(stderr_sink, false);
+  err.write("twaddle: ");
+  for (const std::string_view part : message) {
+    err.write(part);
+  }
+  err.write("\n");
+}
+
+void complain(std::string_view message) {
+  complain({message});
 }
 
 void complain(std::string_view what, int err) {
-  std::string message(what);
-  message += ": ";
-  message += std::strerror(err);
-  complain(message);
+  complain({what, ": ", std::strerror(err)});
 }
 
 } // namespace twaddle

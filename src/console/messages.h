@@ -2,6 +2,7 @@
 // error, each line prefixed with the program's name.
 #pragma once
 
+#include <initializer_list>
 #include <string_view>
 
 namespace twaddle {
@@ -12,6 +13,8 @@ bool print(std::string_view text);
 
 // "twaddle: " and the message, one line on standard error.
 void complain(std::string_view message);
+// The same, the message made of these parts.
+void complain(std::initializer_list<std::string_view> message);
 
 // "twaddle: ", what failed, ": " and the system's text for the error `err`.
 void complain(std::string_view what, int err);

@@ -12,11 +12,14 @@ namespace twaddle {
 // Where written bytes go: a file descriptor, or a test's stand-in for one.
 class byte_sink {
 public:
-  virtual ~byte_sink() = default;
   // As write(2): how many bytes were taken, or -1 with errno set.
   virtual ssize_t write_some(const char *bytes, std::size_t size) = 0;
   // Waits until a write can take bytes again, after EAGAIN.
   virtual void wait_writable() = 0;
+
+protected:
+  // Never destroyed through this interface, so the destructor need not be virtual.
+  ~byte_sink() = default;
 };
 
 class fd_sink final : public byte_sink {

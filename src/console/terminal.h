@@ -28,7 +28,7 @@ public:
   // Takes over standard input if it is a terminal that accepts key mode; otherwise does
   // nothing at all, and standard input is read as a plain stream.
   terminal();
-  ~terminal() override;
+  ~terminal();
   terminal(const terminal &) = delete;
   terminal &operator=(const terminal &) = delete;
 

@@ -42,16 +42,15 @@ command read_command_line(int argc, char *argv[]) {
       // An unknown short option (optopt names it), or a long one that is unknown or given an
       // argument it does not take (optopt is 0 or the option's own letter).
       const bool long_one = optopt == 0 || optopt == 'h' || optopt == 'V';
-      const std::string given =
-          long_one ? std::string(argv[optind - 1]) : std::string("-") + static_cast<char>(optopt);
-      misuse = {command::action::misuse, "unknown option '" + given + "'"};
+      misuse = {command::action::misuse, "unknown option",
+                long_one ? '\0' : static_cast<char>(optopt), long_one ? argv[optind - 1] : ""};
     }
   }
   if (answer_first.what != command::action::play) {
     return answer_first;
   }
   if (misuse.what == command::action::play && optind < argc) {
-    misuse = {command::action::misuse, "unexpected argument '" + std::string(argv[optind]) + "'"};
+    misuse = {command::action::misuse, "unexpected argument", '\0', argv[optind]};
   }
   return misuse;
 }
@@ -66,7 +65,9 @@ int answer(const command &c) {
   case command::action::play:
     break;
   }
-  complain(c.complaint + "\nTry 'twaddle --help'.");
+  const char option[] = {'-', c.option};
+  const std::string_view given = c.option != '\0' ? std::string_view(option, 2) : c.given;
+  complain({c.problem, " '", given, "'\nTry 'twaddle --help'."});
   return 2;
 }
 

@@ -1,14 +1,18 @@
 // The command line: no argument plays; --help and --version answer and end.
 #pragma once
 
-#include <string>
+#include <string_view>
 
 namespace twaddle {
 
 struct command {
   enum class action { play, help, version, misuse };
   action what = action::play;
-  std::string complaint; // what was not understood, for action::misuse
+  // For action::misuse: what was not understood ("unknown option"), and what the command line
+  // said: an unknown short option's letter, or else the text as given.
+  std::string_view problem;
+  char option = 0;
+  std::string_view given;
 };
 
 // Reads the command line as GNU programs do (getopt_long): --help (-h) and --version (-V) win

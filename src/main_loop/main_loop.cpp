@@ -19,6 +19,8 @@ constexpr std::string_view menu_box = "╔════════════�
                                       "╚══════════════╝\n";
 
 constexpr std::string_view question = "\n\nDo another (y/n)?";
+// After a stop the question shows again on a line of its own.
+constexpr std::string_view question_again = question.substr(1);
 
 } // namespace
 
@@ -26,7 +28,7 @@ void show_menu(console &con) {
   con.clrscr();
   for (std::string_view rest = menu_box; !rest.empty();) {
     const std::size_t line = rest.find('\n') + 1;
-    con.write_box(rest.substr(0, line));
+    con.write_box(std::string_view(rest.data(), line));
     rest.remove_prefix(line);
   }
 }
@@ -63,7 +65,7 @@ bool play_turn(console &con, word_table &word) {
     return false;
   }
   con.write(question);
-  con.show_again({false, question.substr(1)}); // on a line of its own
+  con.show_again({false, question_again});
   key = con.getch();
   if (!key) {
     return false;

@@ -8,9 +8,12 @@ namespace twaddle {
 
 class output {
 public:
-  virtual ~output() = default;
   // Passes the text on unchanged.
   virtual void write(std::string_view text) = 0;
+
+protected:
+  // Never destroyed through this interface, so the destructor need not be virtual.
+  ~output() = default;
 };
 
 } // namespace twaddle

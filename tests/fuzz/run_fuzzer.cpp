@@ -12,7 +12,7 @@
 // what has been written so far; then the script. With a keyboard the keys run up to the first 0xFF
 // and the typed words follow it.
 #include "console/console_core.h"
-#include "console/script_console.h"
+#include "doubles/script_console.h"
 #include "main_loop/main_loop.h"
 #include "reference_model.h"
 #include "story/random.h"

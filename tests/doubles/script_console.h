@@ -3,7 +3,7 @@
 // console's own rules (console_core.h).
 #pragma once
 
-#include "console_core.h"
+#include "console/console_core.h"
 
 #include <cstddef>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "script_console.h"
+#include "doubles/script_console.h"
 
 #include <algorithm>
 #include <cerrno>
