@@ -41,9 +41,27 @@ int file_with(const std::string &text) {
   return fd;
 }
 
+// A file holding `text` by a name of its own, for an argument; removed by its destructor.
+class named_file {
+public:
+  explicit named_file(const std::string &text) {
+    const int fd = mkstemp(name_);
+    (void)!write(fd, text.data(), text.size());
+    close(fd);
+  }
+  ~named_file() { unlink(name_); }
+  named_file(const named_file &) = delete;
+  named_file &operator=(const named_file &) = delete;
+  const char *name() const { return name_; }
+
+private:
+  char name_[32] = "/tmp/twaddle-words-XXXXXX";
+};
+
 } // namespace
 
 process_result run_program(const process_options &o) {
+  const named_file file(o.file);
   process_result r;
   int in_pipe[2] = {-1, -1};
   int out_fd[2] = {-1, -1}; // [0] the test's end, [1] the program's
@@ -114,7 +132,11 @@ process_result run_program(const process_options &o) {
     dup2(err, STDERR_FILENO);
     closefrom(3);
     std::vector<const char *> argv{"twaddle"};
-    for (const auto &a : o.arguments) {
+    std::vector<std::string> arguments = o.arguments;
+    for (std::string &a : arguments) {
+      if (const auto at = a.find(file_argument); at != std::string::npos) {
+        a.replace(at, std::string_view(file_argument).size(), file.name());
+      }
       argv.push_back(a.c_str());
     }
     argv.push_back(nullptr);

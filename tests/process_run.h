@@ -24,8 +24,12 @@ enum class output_kind {
   closed_pipe_ignored // the same with SIGPIPE ignored, as some service managers leave it
 };
 
+// An argument that stands for the path of a file holding process_options::file.
+inline constexpr const char *file_argument = "@file@";
+
 struct process_options {
-  std::vector<std::string> arguments;
+  std::vector<std::string> arguments; // file_argument in them is a file holding `file`
+  std::string file;
   input_kind in = input_kind::pipe;
   std::string input;
   output_kind out = output_kind::packets;

@@ -156,11 +156,20 @@ TEST_P(Arguments, AreReadAsGnuProgramsReadThem) {
 }
 
 // The usage names the manual page and the pipe; the version has a second line, the licence.
-const char *const usage = "Usage: twaddle [--help | --version]\n"
-                          "Writes short nonsense stories: eight sentences filled with words drawn "
-                          "at random.\nMenu keys: A Center City, B Vulgar, C Nerd, D Custom (type "
-                          "28 words); n quits.\nKeys and words can also come from a pipe: printf "
-                          "'c n' | twaddle\nMore in: man 6 twaddle\n";
+const char *const usage =
+    "Usage: twaddle [-s STYLE] [--seed=N] [-w FILE] [--help | --version]\n"
+    "Writes short nonsense stories: eight sentences filled with words drawn at random.\n"
+    "Without -s it shows a menu of styles: A Center City, B Vulgar, C Nerd, D Custom\n"
+    "(type 28 words); n quits at the question.\n"
+    "\n"
+    "  -s, --style=STYLE  tell one story of STYLE (a, b, c or d) and end, with no menu\n"
+    "      --seed=N       seed the random choice with N (0 to 65535), not the clock\n"
+    "  -w, --words=FILE   the 28 custom words from FILE, one or more a line\n"
+    "  -h, --help         show this and end\n"
+    "  -V, --version      show the version and end\n"
+    "\n"
+    "Keys and words can also come from a pipe: printf 'c n' | twaddle\n"
+    "More in: man 6 twaddle\n";
 const char *const version = "twaddle " TWADDLE_VERSION "\nCopyright (c) 2026 the twaddle authors; "
                             "released under the MIT License.\n";
 const char *const try_help = "Try 'twaddle --help'.\n";
@@ -193,7 +202,57 @@ INSTANTIATE_TEST_SUITE_P(
                       2,
                       "",
                       misuse("unexpected argument '--help'")},
-        argument_case{"EndOfOptionsAlone", {"--"}, 0, menu, ""}),
+        argument_case{"EndOfOptionsAlone", {"--"}, 0, menu, ""},
+        argument_case{
+            "VersionWithAValue", {"--version=x"}, 2, "", misuse("unknown option '--version=x'")},
+        // A value that the option does not take, or none at all.
+        argument_case{"UnknownStyle",
+                      {"-s", "e"},
+                      2,
+                      "",
+                      misuse("unknown style 'e'; the styles are a, b, c and d")},
+        argument_case{"StyleOfTwoLetters",
+                      {"--style=ab"},
+                      2,
+                      "",
+                      misuse("unknown style 'ab'; the styles are a, b, c and d")},
+        argument_case{
+            "EmptyStyle", {"--style="}, 2, "", misuse("empty value for option '--style'")},
+        argument_case{"EmptyShortStyle", {"-s", ""}, 2, "", misuse("empty value for option '-s'")},
+        argument_case{"NoStyle", {"-s"}, 2, "", misuse("missing value for option '-s'")},
+        argument_case{
+            "NoLongStyle", {"--style"}, 2, "", misuse("missing value for option '--style'")},
+        argument_case{"SeedTooBig",
+                      {"--seed=65536"},
+                      2,
+                      "",
+                      misuse("invalid seed '65536'; a seed is a number from 0 to 65535")},
+        argument_case{"SeedFarTooBig",
+                      {"--seed=99999999999999999999"},
+                      2,
+                      "",
+                      misuse("invalid seed '99999999999999999999'; a seed is a number from 0 to "
+                             "65535")},
+        argument_case{"SeedNegative",
+                      {"--seed=-1"},
+                      2,
+                      "",
+                      misuse("invalid seed '-1'; a seed is a number from 0 to 65535")},
+        argument_case{"SeedNotANumber",
+                      {"--seed", "12a"},
+                      2,
+                      "",
+                      misuse("invalid seed '12a'; a seed is a number from 0 to 65535")},
+        argument_case{"EmptySeed", {"--seed="}, 2, "", misuse("empty value for option '--seed'")},
+        argument_case{"NoSeed", {"--seed"}, 2, "", misuse("missing value for option '--seed'")},
+        argument_case{"EmptyWords", {"-w", ""}, 2, "", misuse("empty value for option '-w'")},
+        argument_case{"NoWords", {"--words"}, 2, "", misuse("missing value for option '--words'")},
+        argument_case{"HelpWinsOverABadValue", {"-s", "x", "--help"}, 0, usage, ""},
+        argument_case{"FirstBadValueCounts",
+                      {"--seed=x", "-s", "x"},
+                      2,
+                      "",
+                      misuse("invalid seed 'x'; a seed is a number from 0 to 65535")}),
     case_name);
 
 TEST(Arguments, HelpToAFullDiskFails) {

@@ -104,7 +104,10 @@ void unblock_all() {
            (std::string("verify_asan_link_order=0:") + (asan != nullptr ? asan : "")).c_str(), 1);
   }
   closefrom(3);
-  execl(TWADDLE_PROGRAM, "twaddle", static_cast<char *>(nullptr));
+  std::vector<const char *> argv{"twaddle"};
+  argv.insert(argv.end(), options.arguments.begin(), options.arguments.end());
+  argv.push_back(nullptr);
+  execv(TWADDLE_PROGRAM, const_cast<char *const *>(argv.data()));
   _exit(127);
 }
 

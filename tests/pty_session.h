@@ -13,6 +13,7 @@
 #include <string_view>
 #include <sys/types.h>
 #include <termios.h>
+#include <vector>
 
 namespace twaddle::test {
 
@@ -63,6 +64,8 @@ struct session_options {
   // Preloads the tests' stand-in for tcsetattr into the program, doing what this names (see
   // tcsetattr_shim.cpp).
   const char *shim = nullptr;
+  // The program's arguments.
+  std::vector<const char *> arguments;
 };
 
 class pty_session {

@@ -273,5 +273,35 @@ INSTANTIATE_TEST_SUITE_P(
                                cat_and_dog()}),
     case_name);
 
+// A story alone on a terminal: the story and a line break, with no clearing, no box and no
+// escape sequence of any kind, and the terminal's modes never touched.
+TEST(Terminal, StoryAloneWritesNoEscapes) {
+  session_options options;
+  options.term = "xterm";
+  options.locale = "C"; // where the box would be drawn in line-drawing characters
+  options.arguments = {"-s", "c", "--seed=1"};
+  pty_session run(options);
+  expect_clean_exit(run);
+  ASSERT_TRUE(run.wait_for(worked_example + "\n"));
+  EXPECT_EQ(run.output(), worked_example + "\n");
+}
+
+// The custom style alone reads its words from the terminal in the terminal's own line input,
+// without prompts.
+TEST(Terminal, CustomStoryAloneReadsTypedWordsWithoutPrompts) {
+  session_options options;
+  options.arguments = {"-s", "d", "--seed=2"};
+  pty_session run(options);
+  std::string words;
+  for (int i = 0; i < 28; ++i) {
+    words += "x ";
+  }
+  run.send(words + "\r");
+  ASSERT_TRUE(run.wait_for_next(words + "\n")) << "the terminal's echo, and nothing before it";
+  ASSERT_TRUE(run.wait_for_next("x, x,x!  A x x can x."));
+  expect_clean_exit(run);
+  EXPECT_EQ(run.output().find('\x1b'), std::string::npos);
+}
+
 } // namespace
 } // namespace twaddle::test

@@ -17,18 +17,26 @@ struct wait_screen {
   std::string_view text;
 };
 
-class console : public output {
+// Where words are read from: the console's input, or a file of words.
+class word_source {
+public:
+  // Skips white space and reads one word. The word's first out.size() bytes go to out, the
+  // rest of it is consumed and dropped; the result is the word's whole length in bytes. At the
+  // end of input nothing is stored and the result is empty, now and at every later call.
+  virtual std::optional<std::size_t> read_word(std::span<char> out) = 0;
+
+protected:
+  // Never destroyed through this interface, so the destructor need not be virtual.
+  ~word_source() = default;
+};
+
+class console : public output, public word_source {
 public:
   // Blanks the screen and puts the cursor in the top-left corner.
   virtual void clrscr() = 0;
 
   // One key code, 0 to 255, without echo; nothing once key input has ended.
   virtual std::optional<unsigned char> getch() = 0;
-
-  // Skips white space and reads one word. The word's first out.size() bytes go to out, the
-  // rest of it is consumed and dropped; the result is the word's whole length in bytes. At the
-  // end of input nothing is stored and the result is empty, now and at every later call.
-  virtual std::optional<std::size_t> read_word(std::span<char> out) = 0;
 
   // Bracket the prompts and word reads of one custom entry. On a terminal the user's line
   // input is in force from before the first prompt to after the last read, so that whatever

@@ -7,6 +7,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <langinfo.h>
 #include <unistd.h>
 
@@ -34,10 +35,26 @@ screen_kind screen_of(bool terminal, bool utf8) {
   return {true, !dumb, utf8 ? box_style::utf8 : dumb ? box_style::ascii : box_style::line_drawing};
 }
 
+// The end of a run: reports on standard error what failed, if anything did, and gives the
+// exit status.
+int report(int read_error, int write_error, bool screen) {
+  if (read_error != 0) {
+    complain("cannot read standard input", read_error);
+    return 1;
+  }
+  // A terminal that hung up takes its output with it: as at a hang-up on input, there is no
+  // one left to tell.
+  if (write_error != 0 && !(write_error == EIO && screen)) {
+    complain("write error", write_error);
+    return 1;
+  }
+  return 0;
+}
+
 } // namespace
 
-bytes_read stdin_source::read_some(std::span<char> into) {
-  const ssize_t n = read_waiting(STDIN_FILENO, into.data(), into.size());
+bytes_read fd_source::read_some(std::span<char> into) {
+  const ssize_t n = read_waiting(fd_, into.data(), into.size());
   if (n < 0) {
     error_ = errno;
   }
@@ -65,17 +82,35 @@ system_console::system_console() : screen_(isatty(STDOUT_FILENO) != 0) {
 int system_console::finish() {
   core_->flush();
   terminal_.restore();
-  if (const int e = terminal_.read_error() != 0 ? terminal_.read_error() : stdin_.error()) {
-    complain("cannot read standard input", e);
-    return 1;
+  const int read_error = terminal_.read_error() != 0 ? terminal_.read_error() : stdin_.error();
+  return report(read_error, core_->write_error(), screen_);
+}
+
+word_file::word_file(const char *path)
+    : fd_(open(path, O_RDONLY | O_CLOEXEC)), source_(fd_), input_(source_) {
+  if (fd_ < 0) {
+    open_error_ = errno;
   }
-  // A terminal that hung up takes its output with it: as at a hang-up on input, there is no
-  // one left to tell.
-  if (const int e = core_->write_error(); e != 0 && !(e == EIO && screen_)) {
-    complain("write error", e);
-    return 1;
+}
+
+word_file::~word_file() {
+  if (fd_ >= 0) {
+    close(fd_);
   }
-  return 0;
+}
+
+std::optional<std::size_t> word_file::read_word(std::span<char> out) {
+  if (fd_ < 0) {
+    return std::nullopt;
+  }
+  return input_.read_word(out);
+}
+
+plain_console::plain_console() : core_(stdin_, nullptr, stdout_, {false, false, box_style::utf8}) {}
+
+int plain_console::finish() {
+  core_.flush();
+  return report(stdin_.error(), core_.write_error(), false);
 }
 
 } // namespace twaddle

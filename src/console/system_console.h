@@ -11,15 +11,56 @@
 
 namespace twaddle {
 
-// Standard input read as it comes, for a pipe or a file.
-class stdin_source final : public byte_source {
+// A descriptor read as it comes: standard input from a pipe or a file, or a file of words.
+class fd_source final : public byte_source {
 public:
+  explicit fd_source(int fd) : fd_(fd) {}
   bytes_read read_some(std::span<char> into) override;
   // The errno of the read that failed, 0 if none has; the input has ended then too.
   int error() const { return error_; }
 
 private:
+  int fd_;
   int error_ = 0;
+};
+
+// The words of a file, read as the custom entry reads typed words.
+class word_file final : public word_source {
+public:
+  // Opens the file; error() then says why it could not be.
+  explicit word_file(const char *path);
+  ~word_file();
+  word_file(const word_file &) = delete;
+  word_file &operator=(const word_file &) = delete;
+
+  std::optional<std::size_t> read_word(std::span<char> out) override;
+  // The errno of the open or the read that failed, 0 if none has.
+  int error() const { return open_error_ != 0 ? open_error_ : source_.error(); }
+
+private:
+  int fd_;
+  int open_error_ = 0;
+  fd_source source_;
+  input_buffer input_;
+};
+
+// Standard input and output as plain streams, whatever they are: for a story on its own, which
+// shows no menu, asks nothing and writes no escape sequence, even on a terminal. Words come
+// from standard input without prompts; output goes in 512-byte writes.
+class plain_console {
+public:
+  plain_console();
+  plain_console(const plain_console &) = delete;
+  plain_console &operator=(const plain_console &) = delete;
+
+  console &con() { return core_; }
+  // Writes out what is held back and reports what failed; the exit status, 0 or 1.
+  int finish();
+
+private:
+  fd_source stdin_{STDIN_FILENO};
+  fd_sink stdout_{STDOUT_FILENO};
+  console_core core_;
 };
 
 // The terminal as a keyboard: its bytes decoded into the PC's key codes.
@@ -61,7 +102,7 @@ public:
 private:
   // Declared first so that it is destroyed last, after the output has been flushed.
   terminal terminal_;
-  stdin_source stdin_;
+  fd_source stdin_{STDIN_FILENO};
   std::optional<keyboard> keyboard_; // when standard input is a terminal
   fd_sink stdout_{STDOUT_FILENO};
   bool screen_; // standard output is a terminal

@@ -10,9 +10,17 @@ namespace twaddle {
 namespace {
 
 constexpr std::string_view usage =
-    "Usage: twaddle [--help | --version]\n"
+    "Usage: twaddle [-s STYLE] [--seed=N] [-w FILE] [--help | --version]\n"
     "Writes short nonsense stories: eight sentences filled with words drawn at random.\n"
-    "Menu keys: A Center City, B Vulgar, C Nerd, D Custom (type 28 words); n quits.\n"
+    "Without -s it shows a menu of styles: A Center City, B Vulgar, C Nerd, D Custom\n"
+    "(type 28 words); n quits at the question.\n"
+    "\n"
+    "  -s, --style=STYLE  tell one story of STYLE (a, b, c or d) and end, with no menu\n"
+    "      --seed=N       seed the random choice with N (0 to 65535), not the clock\n"
+    "  -w, --words=FILE   the 28 custom words from FILE, one or more a line\n"
+    "  -h, --help         show this and end\n"
+    "  -V, --version      show the version and end\n"
+    "\n"
     "Keys and words can also come from a pipe: printf 'c n' | twaddle\n"
     "More in: man 6 twaddle\n";
 
@@ -20,39 +28,129 @@ constexpr std::string_view version = "twaddle " TWADDLE_VERSION "\n"
                                      "Copyright (c) 2026 the twaddle authors;"
                                      " released under the MIT License.\n";
 
+constexpr int seed_option = 1000; // --seed has no short form
+
+// A seed: decimal digits only, 0 to 65535.
+std::optional<std::uint16_t> seed_from(std::string_view text) {
+  if (text.empty() || text.size() > 5) {
+    return std::nullopt;
+  }
+  unsigned value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') {
+      return std::nullopt;
+    }
+    value = value * 10 + static_cast<unsigned>(c - '0');
+  }
+  if (value > 65535) {
+    return std::nullopt;
+  }
+  return static_cast<std::uint16_t>(value);
+}
+
+bool is_style(std::string_view text) {
+  return text.size() == 1 && std::string_view("abcdABCD").find(text[0]) != std::string_view::npos;
+}
+
+command misuse(std::string_view problem, std::string_view given, std::string_view hint = "") {
+  command c;
+  c.what = command::action::misuse;
+  c.problem = problem;
+  c.given = given;
+  c.hint = hint;
+  return c;
+}
+
 } // namespace
 
 command read_command_line(int argc, char *argv[]) {
   static const option long_options[] = {
       {"help", no_argument, nullptr, 'h'},
       {"version", no_argument, nullptr, 'V'},
+      {"style", required_argument, nullptr, 's'},
+      {"words", required_argument, nullptr, 'w'},
+      {"seed", required_argument, nullptr, seed_option},
       {nullptr, 0, nullptr, 0},
   };
   command answer_first{}; // --help or --version, whichever came first
-  command misuse{};       // the first thing not understood
-  opterr = 0;             // the complaints are the program's own, named "twaddle"
+  command play{};         // what to play
+  command wrong{};        // the first thing not understood
+  auto first_misuse = [&](const command &c) {
+    if (wrong.what == command::action::play) {
+      wrong = c;
+    }
+  };
+  opterr = 0; // the complaints are the program's own, named "twaddle"
   optind = 1;
   int c = 0;
-  while ((c = getopt_long(argc, argv, ":hV", long_options, nullptr)) != -1) {
-    if (c == 'h' || c == 'V') {
+  while ((c = getopt_long(argc, argv, ":hVs:w:", long_options, nullptr)) != -1) {
+    // The option as it was written, for a long one; for a short one argv[optind - 1] may be a
+    // cluster (-xs) or the value that followed it.
+    const std::string_view written = argv[optind - 1];
+    const std::string_view value = optarg != nullptr ? optarg : "";
+    switch (c) {
+    case 'h':
+    case 'V':
       if (answer_first.what == command::action::play) {
         answer_first.what = c == 'h' ? command::action::help : command::action::version;
       }
-    } else if (misuse.what == command::action::play) {
-      // An unknown short option (optopt names it), or a long one that is unknown or given an
-      // argument it does not take (optopt is 0 or the option's own letter).
-      const bool long_one = optopt == 0 || optopt == 'h' || optopt == 'V';
-      misuse = {command::action::misuse, "unknown option",
-                long_one ? '\0' : static_cast<char>(optopt), long_one ? argv[optind - 1] : ""};
+      break;
+    case 's':
+      if (value.empty()) {
+        first_misuse(
+            misuse("empty value for option", written.starts_with("--") ? "--style" : "-s"));
+      } else if (!is_style(value)) {
+        first_misuse(misuse("unknown style", value, "; the styles are a, b, c and d"));
+      } else {
+        play.style = value[0];
+      }
+      break;
+    case 'w':
+      if (value.empty()) {
+        first_misuse(
+            misuse("empty value for option", written.starts_with("--") ? "--words" : "-w"));
+      } else {
+        play.words = optarg;
+      }
+      break;
+    case seed_option:
+      if (value.empty()) {
+        first_misuse(misuse("empty value for option", "--seed"));
+      } else if (const auto seed = seed_from(value)) {
+        play.seed = seed;
+      } else {
+        first_misuse(misuse("invalid seed", value, "; a seed is a number from 0 to 65535"));
+      }
+      break;
+    case ':': {
+      // A value missing at the end of the line: a long option as written, a short one by the
+      // letter optopt names.
+      command missing = misuse("missing value for option", written);
+      if (!written.starts_with("--")) {
+        missing.option = static_cast<char>(optopt);
+      }
+      first_misuse(missing);
+      break;
+    }
+    default: {
+      // An unknown short option (optopt names it), or a long one that is unknown or given a
+      // value it does not take (optopt is 0 or the option's own letter).
+      command unknown = misuse("unknown option", written);
+      if (optopt != 0 && !written.starts_with("--")) {
+        unknown.option = static_cast<char>(optopt);
+      }
+      first_misuse(unknown);
+      break;
+    }
     }
   }
   if (answer_first.what != command::action::play) {
     return answer_first;
   }
-  if (misuse.what == command::action::play && optind < argc) {
-    misuse = {command::action::misuse, "unexpected argument", '\0', argv[optind]};
+  if (optind < argc) {
+    first_misuse(misuse("unexpected argument", argv[optind]));
   }
-  return misuse;
+  return wrong.what == command::action::misuse ? wrong : play;
 }
 
 int answer(const command &c) {
@@ -67,7 +165,7 @@ int answer(const command &c) {
   }
   const char option[] = {'-', c.option};
   const std::string_view given = c.option != '\0' ? std::string_view(option, 2) : c.given;
-  complain({c.problem, " '", given, "'\nTry 'twaddle --help'."});
+  complain({c.problem, " '", given, "'", c.hint, "\nTry 'twaddle --help'."});
   return 2;
 }
 

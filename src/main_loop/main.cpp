@@ -1,16 +1,59 @@
-// twaddle: writes short nonsense stories from a menu of word styles.
+// twaddle: writes short nonsense stories from a menu of word styles, or one story alone.
 #include "command_line.h"
+#include "console/messages.h"
 #include "console/system_console.h"
 #include "main_loop.h"
 #include "story/random.h"
+#include "vocabulary/custom_words.h"
+
+#include <cstdio>
+
+namespace {
+
+// "twaddle: FILE: 5 words, 28 needed", for a file of words or standard input that ran short.
+void too_few_words(const char *from, int words) {
+  char count[16] = {};
+  (void)std::snprintf(count, sizeof count, "%d", words);
+  twaddle::complain({from, ": ", count, words == 1 ? " word" : " words", ", 28 needed"});
+}
+
+} // namespace
 
 int main(int argc, char *argv[]) {
   const twaddle::command asked = twaddle::read_command_line(argc, argv);
   if (asked.what != twaddle::command::action::play) {
     return twaddle::answer(asked);
   }
-  twaddle::randomize();
+  if (asked.seed) {
+    twaddle::srand(*asked.seed);
+  } else {
+    twaddle::randomize();
+  }
+  twaddle::word_table custom{};
+  if (asked.words != nullptr) {
+    twaddle::word_file file(asked.words);
+    const int words = twaddle::read_custom_words(custom, file);
+    if (file.error() != 0) {
+      twaddle::complain(asked.words, file.error());
+      return 1;
+    }
+    if (words < twaddle::slot_count) {
+      too_few_words(asked.words, words);
+      return 1;
+    }
+  }
+  const twaddle::word_table *given = asked.words != nullptr ? &custom : nullptr;
+  if (asked.style) {
+    twaddle::plain_console plain;
+    const int words = twaddle::tell_alone(plain.con(), *asked.style, given);
+    const int status = plain.finish();
+    if (status == 0 && words < twaddle::slot_count) {
+      too_few_words("standard input", words);
+      return 1;
+    }
+    return status;
+  }
   twaddle::system_console system;
-  twaddle::run(system.con());
+  twaddle::run(system.con(), given);
   return system.finish();
 }

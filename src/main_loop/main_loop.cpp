@@ -33,7 +33,7 @@ void show_menu(console &con) {
   }
 }
 
-bool play_turn(console &con, word_table &word) {
+bool play_turn(console &con, word_table &word, const word_table *custom) {
   // Every key read may find that key input has ended (a closed pipe, a terminal that hung up);
   // the run then ends there, since no answer could ever come.
   show_menu(con);
@@ -54,7 +54,11 @@ bool play_turn(console &con, word_table &word) {
     break;
   case 'd':
   case 'D':
-    ask_custom_words(word, con);
+    if (custom != nullptr) {
+      word = *custom;
+    } else {
+      ask_custom_words(word, con);
+    }
     break;
   default:
     break; // the words of the previous turn are told again
@@ -74,10 +78,27 @@ bool play_turn(console &con, word_table &word) {
   return choice != 'n' && choice != 'N';
 }
 
-void run(console &con) {
+void run(console &con, const word_table *custom) {
   word_table word{};
-  while (play_turn(con, word)) {
+  while (play_turn(con, word, custom)) {
   }
+}
+
+int tell_alone(console &con, char style, const word_table *custom) {
+  word_table word{};
+  int words = slot_count;
+  if (style != 'd' && style != 'D') {
+    load_style(word, style);
+  } else if (custom != nullptr) {
+    word = *custom;
+  } else {
+    words = read_custom_words(word, con);
+  }
+  if (words == slot_count) {
+    tell_story(word, con);
+    con.write("\n");
+  }
+  return words;
 }
 
 } // namespace twaddle

@@ -10,10 +10,17 @@ namespace twaddle {
 void show_menu(console &con);
 
 // One turn: menu, style key, story, a key, the question and its answer. Returns whether another
-// turn follows: not after n or N, nor once key input has ended.
-bool play_turn(console &con, word_table &word);
+// turn follows: not after n or N, nor once key input has ended. With `custom`, the words given
+// before the run (--words), D takes those and asks for none.
+bool play_turn(console &con, word_table &word, const word_table *custom = nullptr);
 
 // Runs turns until play_turn says the run is over. The random source is seeded already.
-void run(console &con);
+void run(console &con, const word_table *custom = nullptr);
+
+// One story of the style named by its letter (a to d, either case) and a line break, and
+// nothing else: the story a turn tells for that menu key. D takes `custom` when given, and
+// otherwise reads 28 words from the console without prompts; returns how many it read then,
+// else 28.
+int tell_alone(console &con, char style, const word_table *custom);
 
 } // namespace twaddle

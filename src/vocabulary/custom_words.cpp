@@ -45,6 +45,16 @@ void store_word(oy &slot, std::span<const char> read, std::size_t length) {
   slot.content[keep] = '\0';
 }
 
+// Reads one word into a slot; false at the end of input, the slot then as it was.
+bool read_into(oy &slot, word_source &words) {
+  std::array<char, oy::max_length + 1> read{};
+  const auto length = words.read_word(read);
+  if (length) {
+    store_word(slot, read, *length);
+  }
+  return length.has_value();
+}
+
 } // namespace
 
 void ask_custom_words(word_table &word, console &con) {
@@ -54,13 +64,18 @@ void ask_custom_words(word_table &word, console &con) {
     for (int i = 0; i < slots_per_category; ++i, ++slot) {
       con.write(prompt);
       con.show_again({false, prompt}); // it begins a line of its own
-      std::array<char, oy::max_length + 1> read{};
-      if (const auto length = con.read_word(read)) {
-        store_word(word[slot], read, *length);
-      }
+      read_into(word[slot], con);
     }
   }
   con.end_words();
+}
+
+int read_custom_words(word_table &word, word_source &words) {
+  int read = 0;
+  while (read < slot_count && read_into(word[static_cast<std::size_t>(read)], words)) {
+    ++read;
+  }
+  return read;
 }
 
 } // namespace twaddle

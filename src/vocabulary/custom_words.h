@@ -12,4 +12,9 @@ namespace twaddle {
 // otherwise be split; the rest of it is dropped.
 void ask_custom_words(word_table &word, console &con);
 
+// The same 28 words without prompts, as read from a file of words or from input that is not
+// typed: each in the next slot, cut as above. Returns how many were read; the slots beyond
+// the end of the input keep what they held. Nothing is read past the 28th word.
+int read_custom_words(word_table &word, word_source &words);
+
 } // namespace twaddle

@@ -1,0 +1,273 @@
+// A story alone (-s), a seed to share (--seed) and the custom words from a file (--words),
+// through the real program, against the reference model of a whole run.
+#include "fuzz/reference_model.h"
+#include "process_run.h"
+#include "transcript.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace twaddle::test {
+namespace {
+
+// 30 words of two or three letters, as a file of words holds them: several a line, tabs and
+// blanks between; the last two are past the 28 that the custom style takes.
+const std::vector<std::string> thirty = [] {
+  std::vector<std::string> w;
+  w.reserve(30);
+  for (int i = 0; i < 30; ++i) {
+    w.push_back(std::string(1, static_cast<char>('a' + i % 26)) + std::to_string(i));
+  }
+  return w;
+}();
+
+const std::string custom_words = [] {
+  std::string text;
+  for (std::size_t i = 0; i < thirty.size(); ++i) {
+    text += thirty[i] + (i % 5 == 4 ? "\n" : i % 3 == 0 ? "\t" : " ");
+  }
+  return text;
+}();
+
+// The first 28 as typed at the prompts of a piped run, one blank between.
+std::string typed(const std::vector<std::string> &words) {
+  std::string line;
+  for (std::size_t i = 0; i < 28; ++i) {
+    line += (i == 0 ? "" : " ") + words[i];
+  }
+  return line;
+}
+
+// What the reference model shows for a run of keys and words over pipes: the menu, prompts,
+// stories and questions.
+std::string model_run(std::uint16_t seed, const std::string &input) {
+  reference::script s;
+  s.seed = seed;
+  s.words = input;
+  s.out = reference::screen::file;
+  return reference::run(s).screen;
+}
+
+// Every custom entry's prompts taken out, as when the words come from a file.
+std::string without_prompts(std::string screen) {
+  for (std::size_t at = 0; (at = screen.find(all_prompts(), at)) != std::string::npos;) {
+    screen.erase(at, all_prompts().size());
+  }
+  return screen;
+}
+
+// The story the model tells for one menu key after `seed`: what stands between the menu (and
+// the prompts) and the question.
+std::string model_story(std::uint16_t seed, char key) {
+  const std::string input =
+      key == 'd' || key == 'D' ? "d " + typed(thirty) + " n" : std::string(1, key) + " n";
+  const std::string screen = without_prompts(model_run(seed, input));
+  return screen.substr(menu.size(), screen.size() - menu.size() - question.size());
+}
+
+struct alone_case {
+  const char *name;
+  friend void PrintTo(const alone_case &c, std::ostream *os) { *os << c.name; }
+  std::vector<std::string> arguments;
+  std::string input; // standard input
+  std::string file;  // the file that file_argument names
+  std::uint16_t seed;
+  char style;
+};
+
+class StoryAlone : public testing::TestWithParam<alone_case> {};
+
+// One story and a line break on standard output, and nothing else: no menu, no prompt, no
+// question. The story is the one a menu run tells for that style and seed.
+TEST_P(StoryAlone, IsTheMenuRunsStoryAndALineBreak) {
+  const alone_case &c = GetParam();
+  process_options o;
+  o.arguments = c.arguments;
+  o.input = c.input;
+  o.file = c.file;
+  const process_result r = run_program(o);
+  ASSERT_TRUE(WIFEXITED(r.status)) << r.status;
+  EXPECT_EQ(WEXITSTATUS(r.status), 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, model_story(c.seed, c.style) + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, StoryAlone,
+    testing::Values(
+        alone_case{"ShortOptions", {"-s", "c", "--seed=1"}, "", "", 1, 'c'},
+        alone_case{"LongOptions", {"--style=a", "--seed", "4242"}, "", "", 4242, 'a'},
+        alone_case{"UpperCaseStyle", {"-sB", "--seed=65535"}, "", "", 65535, 'b'},
+        alone_case{"SeedZeroWithLeadingZeros", {"--seed=00000", "-s", "C"}, "", "", 0, 'c'},
+        alone_case{"OptionsInAnyOrder", {"--seed=9", "--style", "a"}, "c n", "", 9, 'a'},
+        alone_case{
+            "CustomWordsFromStandardInput", {"-s", "d", "--seed=7"}, custom_words, "", 7, 'd'},
+        alone_case{"CustomWordsFromAFile",
+                   {"-s", "D", "--seed=7", "-w", file_argument},
+                   "",
+                   custom_words,
+                   7,
+                   'd'},
+        alone_case{"CustomWordsFromAFileLongOption",
+                   {"--words=" + std::string(file_argument), "--seed=7", "-s", "d"},
+                   "ignored",
+                   custom_words,
+                   7,
+                   'd'}),
+    case_name);
+
+// The design's worked example, told alone: style C after srand(1), straight from its table.
+TEST(StoryAlone, SeedOneStyleCIsTheWorkedExample) {
+  process_options o;
+  o.arguments = {"-s", "c", "--seed=1"};
+  const process_result r = run_program(o);
+  ASSERT_TRUE(WIFEXITED(r.status));
+  EXPECT_EQ(WEXITSTATUS(r.status), 0);
+  EXPECT_EQ(r.out, worked_example + "\n");
+}
+
+// A seeded menu run over pipes is the reference run for that seed, byte for byte, and the same
+// seed gives the same run again.
+TEST(Seed, MenuRunIsTheReferenceRun) {
+  const std::string keys = "a yb yc yx yC n";
+  for (const std::uint16_t seed : {0, 1, 4242, 65535}) {
+    process_options o;
+    o.arguments = {"--seed=" + std::to_string(seed)};
+    o.input = keys;
+    const process_result r = run_program(o);
+    ASSERT_TRUE(WIFEXITED(r.status));
+    EXPECT_EQ(WEXITSTATUS(r.status), 0);
+    EXPECT_EQ(r.out, model_run(seed, keys)) << "seed " << seed;
+    EXPECT_EQ(run_program(o).out, r.out) << "seed " << seed;
+  }
+}
+
+// With --words, D asks for nothing and takes the file's words each time it is picked; words
+// typed at the menu are keys, not words.
+TEST(Words, MenuRunTakesTheFilesWordsEveryTime) {
+  process_options o;
+  o.arguments = {"--seed=31", "--words", file_argument};
+  o.file = custom_words;
+  o.input = "d yc yD n";
+  const process_result r = run_program(o);
+  ASSERT_TRUE(WIFEXITED(r.status));
+  EXPECT_EQ(WEXITSTATUS(r.status), 0);
+  EXPECT_EQ(r.err, "");
+  const std::string keys = "d " + typed(thirty) + " yc yD " + typed(thirty) + " n";
+  EXPECT_EQ(r.out, without_prompts(model_run(31, keys)));
+}
+
+// A word of more than 14 bytes in the file is cut as a typed one is.
+TEST(Words, LongWordsAreCutAsTypedOnes) {
+  std::vector<std::string> words = {"configurationally", "Ünterseebootfahrer", "cat"};
+  while (words.size() < 28) {
+    words.push_back("w" + std::to_string(words.size()));
+  }
+  std::string file;
+  for (const std::string &w : words) {
+    file += w + "\n";
+  }
+  process_options o;
+  o.arguments = {"--seed=3", "-s", "d", "-w", file_argument};
+  o.file = file;
+  const process_result r = run_program(o);
+  ASSERT_TRUE(WIFEXITED(r.status));
+  EXPECT_EQ(WEXITSTATUS(r.status), 0);
+  const std::string screen = without_prompts(model_run(3, "d " + typed(words) + " n"));
+  EXPECT_EQ(r.out,
+            screen.substr(menu.size(), screen.size() - menu.size() - question.size()) + "\n");
+}
+
+struct failure_case {
+  const char *name;
+  friend void PrintTo(const failure_case &c, std::ostream *os) { *os << c.name; }
+  std::vector<std::string> arguments;
+  std::string input;
+  std::string file;
+  output_kind out;
+  int exit_status;
+  std::string err; // exactly; "@file@" stands for the file's name
+};
+
+class OptionFailures : public testing::TestWithParam<failure_case> {};
+
+// Words that run short, a file that cannot be read and output that cannot be written end the
+// run with status 1 and a message naming what failed; nothing goes to standard output.
+TEST_P(OptionFailures, StatusAndMessage) {
+  const failure_case &c = GetParam();
+  process_options o;
+  o.arguments = c.arguments;
+  o.input = c.input;
+  o.file = c.file;
+  o.out = c.out;
+  const process_result r = run_program(o);
+  ASSERT_TRUE(WIFEXITED(r.status)) << r.status;
+  EXPECT_EQ(WEXITSTATUS(r.status), c.exit_status);
+  EXPECT_EQ(r.out, "");
+  std::string err = r.err;
+  if (const auto at = err.find("/tmp/twaddle-words-"); at != std::string::npos) {
+    err.replace(at, std::string("/tmp/twaddle-words-XXXXXX").size(), file_argument);
+  }
+  EXPECT_EQ(err, c.err);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, OptionFailures,
+    testing::Values(failure_case{"FewWordsInAFile",
+                                 {"-w", file_argument},
+                                 "c n",
+                                 "cat dog\nemu\n",
+                                 output_kind::packets,
+                                 1,
+                                 "twaddle: @file@: 3 words, 28 needed\n"},
+                    failure_case{"OneWordInAFileStoryAlone",
+                                 {"-s", "a", "-w", file_argument},
+                                 "",
+                                 "gnu",
+                                 output_kind::packets,
+                                 1,
+                                 "twaddle: @file@: 1 word, 28 needed\n"},
+                    failure_case{"EmptyFile",
+                                 {"--words", file_argument},
+                                 "c n",
+                                 "",
+                                 output_kind::packets,
+                                 1,
+                                 "twaddle: @file@: 0 words, 28 needed\n"},
+                    failure_case{"NoSuchFile",
+                                 {"-w", "/nonexistent/words"},
+                                 "c n",
+                                 "",
+                                 output_kind::packets,
+                                 1,
+                                 "twaddle: /nonexistent/words: No such file or directory\n"},
+                    failure_case{"FileIsADirectory",
+                                 {"-s", "d", "-w", "/"},
+                                 "",
+                                 "",
+                                 output_kind::packets,
+                                 1,
+                                 "twaddle: /: Is a directory\n"},
+                    failure_case{"FewWordsOnStandardInput",
+                                 {"-s", "d"},
+                                 "ant bee\ncow",
+                                 "",
+                                 output_kind::packets,
+                                 1,
+                                 "twaddle: standard input: 3 words, 28 needed\n"},
+                    failure_case{"StoryAloneToAFullDisk",
+                                 {"-s", "c"},
+                                 "",
+                                 "",
+                                 output_kind::dev_full,
+                                 1,
+                                 "twaddle: write error: No space left on device\n"}),
+    case_name);
+
+} // namespace
+} // namespace twaddle::test
