@@ -549,6 +549,13 @@ void terminal::keep_error(ssize_t n, int error) {
 }
 
 void terminal::suspend() {
+  // A session leader's process group is orphaned (its parent is outside the session), so no
+  // shell could continue it and the kernel would throw the stop away: nothing is done, not
+  // even the round of giving the modes back and taking them again, in which a key typed at
+  // once would be echoed.
+  if (getsid(0) == getpid()) {
+    return;
+  }
   // As the terminal itself does for its suspend key: the whole process group stops. If SIGTSTP
   // was ignored at start, nothing happens and the key read simply goes on.
   kill(0, SIGTSTP);
