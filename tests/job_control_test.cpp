@@ -9,7 +9,6 @@
 
 #include <csignal>
 #include <ostream>
-#include <sys/syscall.h>
 #include <termios.h>
 
 namespace twaddle::test {
@@ -153,7 +152,7 @@ TEST(Stopped, ModeChangeMeetingTheBackgroundWaitsForTheForeground) {
   options.line_editor = true;
   options.shim = "keys-late";
   pty_session run(options);
-  ASSERT_TRUE(eventually([&] { return blocked_in(run.pid(), {SYS_clock_nanosleep}); }));
+  ASSERT_TRUE(eventually([&] { return blocked_in(run.pid(), sleep_calls()); }));
   kill(run.pid(), SIGSTOP);
   ASSERT_TRUE(run.wait_job_stop());
   run.background();

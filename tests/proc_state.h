@@ -3,13 +3,43 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <initializer_list>
+#include <sys/syscall.h>
 #include <sys/types.h>
+#include <vector>
 
 namespace twaddle::test {
 
-// Whether the process is blocked in one of these system calls (numbers from sys/syscall.h).
-inline bool blocked_in(pid_t pid, std::initializer_list<long> calls) {
+// The system calls that a wait with poll, a sleep or a write can be blocked in. Which exist
+// depends on the architecture: arm64, riscv64 and loong64 have no poll, and 32-bit ones add
+// forms with 64-bit times, which their C library calls first.
+inline std::vector<long> poll_calls() {
+  return {
+#ifdef SYS_poll
+      SYS_poll,
+#endif
+#ifdef SYS_ppoll_time64
+      SYS_ppoll_time64,
+#endif
+      SYS_ppoll};
+}
+
+inline std::vector<long> sleep_calls() {
+  return {
+#ifdef SYS_nanosleep
+      SYS_nanosleep,
+#endif
+#ifdef SYS_clock_nanosleep_time64
+      SYS_clock_nanosleep_time64,
+#endif
+      SYS_clock_nanosleep};
+}
+
+inline std::vector<long> write_calls() {
+  return {SYS_write};
+}
+
+// Whether the process is blocked in one of these system calls.
+inline bool blocked_in(pid_t pid, const std::vector<long> &calls) {
   char path[64];
   (void)std::snprintf(path, sizeof path, "/proc/%d/syscall", static_cast<int>(pid));
   std::FILE *f = std::fopen(path, "r");

@@ -156,7 +156,7 @@ process_result run_program(const process_options &o) {
       // Nothing is there yet: the program must wait for it, not take it for the end.
       const bool waits = eventually([&] {
         reaped = reaped || waitpid(pid, &r.status, WNOHANG) == pid;
-        return reaped || blocked_in(pid, {SYS_poll, SYS_ppoll});
+        return reaped || blocked_in(pid, poll_calls());
       });
       if (!waits) {
         ADD_FAILURE() << "the program never waited for its non-blocking input";

@@ -85,10 +85,12 @@ void unblock_all() {
     break;
   }
   dup2(terminal, STDERR_FILENO);
-  if (options.term != nullptr) {
-    setenv("TERM", options.term, 1);
-  }
+  // Nothing of the caller's environment decides what the program sees.
+  setenv("TERM", options.term, 1);
   setenv("LC_ALL", options.locale, 1);
+  for (const char *other : {"LANG", "LC_CTYPE", "LC_MESSAGES", "LANGUAGE", "COLUMNS", "LINES"}) {
+    unsetenv(other);
+  }
   if (options.ignore_sighup) {
     (void)signal(SIGHUP, SIG_IGN);
   }
@@ -533,7 +535,7 @@ testing::AssertionResult pty_session::stop_by_key() {
 }
 
 testing::AssertionResult pty_session::wait_blocked_in_write() const {
-  if (eventually([&] { return blocked_in(program_, {SYS_write}); })) {
+  if (eventually([&] { return blocked_in(program_, write_calls()); })) {
     return testing::AssertionSuccess();
   }
   return testing::AssertionFailure() << "the program never blocked in write";

@@ -56,7 +56,7 @@ struct session_options {
   // line input off and writes its prompt (shell_prompt) to read a command line; it puts its own
   // modes (initial_modes()) back before it runs `fg` or `bg`.
   bool line_editor = false;
-  const char *term = nullptr;     // the environment's TERM, when set
+  const char *term = "xterm";     // the environment's TERM, whatever the caller's is
   const char *locale = "C.UTF-8"; // the environment's LC_ALL
   std::optional<typed_ahead> ahead;
   // Changes the terminal's modes before the program starts; they are then initial_modes().
