@@ -48,6 +48,12 @@ std::optional<std::uint16_t> seed_from(std::string_view text) {
   return static_cast<std::uint16_t>(value);
 }
 
+// Whether an option was written in its long form. (Not starts_with: a check that needs no part
+// of the C++ runtime whatever the optimisation.)
+bool is_long(std::string_view written) {
+  return written.size() >= 2 && written[0] == '-' && written[1] == '-';
+}
+
 bool is_style(std::string_view text) {
   return text.size() == 1 && std::string_view("abcdABCD").find(text[0]) != std::string_view::npos;
 }
@@ -97,8 +103,7 @@ command read_command_line(int argc, char *argv[]) {
       break;
     case 's':
       if (value.empty()) {
-        first_misuse(
-            misuse("empty value for option", written.starts_with("--") ? "--style" : "-s"));
+        first_misuse(misuse("empty value for option", is_long(written) ? "--style" : "-s"));
       } else if (!is_style(value)) {
         first_misuse(misuse("unknown style", value, "; the styles are a, b, c and d"));
       } else {
@@ -107,8 +112,7 @@ command read_command_line(int argc, char *argv[]) {
       break;
     case 'w':
       if (value.empty()) {
-        first_misuse(
-            misuse("empty value for option", written.starts_with("--") ? "--words" : "-w"));
+        first_misuse(misuse("empty value for option", is_long(written) ? "--words" : "-w"));
       } else {
         play.words = optarg;
       }
@@ -126,7 +130,7 @@ command read_command_line(int argc, char *argv[]) {
       // A value missing at the end of the line: a long option as written, a short one by the
       // letter optopt names.
       command missing = misuse("missing value for option", written);
-      if (!written.starts_with("--")) {
+      if (!is_long(written)) {
         missing.option = static_cast<char>(optopt);
       }
       first_misuse(missing);
@@ -136,7 +140,7 @@ command read_command_line(int argc, char *argv[]) {
       // An unknown short option (optopt names it), or a long one that is unknown or given a
       // value it does not take (optopt is 0 or the option's own letter).
       command unknown = misuse("unknown option", written);
-      if (optopt != 0 && !written.starts_with("--")) {
+      if (optopt != 0 && !is_long(written)) {
         unknown.option = static_cast<char>(optopt);
       }
       first_misuse(unknown);
