@@ -1,28 +1,19 @@
 #include "transcript.h"
 
+#include "fuzz/reference_model.h"
 #include "reference_words.h"
 
-#include "story/random.h"
-#include "story/story.h"
-
 #include <algorithm>
+#include <cstring>
 
 namespace twaddle::test {
-namespace {
-struct string_output final : output {
-  std::string text;
-  void write(std::string_view t) override { text += t; }
-};
-} // namespace
 
 std::string story(const word_table &word, std::uint16_t seed, int earlier_turns) {
-  srand(seed);
-  for (int i = 0; i < 29 * earlier_turns; ++i) {
-    rand();
+  std::array<std::string, 28> words;
+  for (std::size_t slot = 0; slot < word.size(); ++slot) {
+    words[slot] = std::string(word[slot].content.data(), word[slot].content.size() - 1);
   }
-  string_output out;
-  tell_story(word, out);
-  return out.text;
+  return reference::story(words, seed, earlier_turns);
 }
 
 std::string all_prompts() {

@@ -49,7 +49,7 @@ inline const std::string bare_story =
 inline constexpr auto case_name = [](const auto &info) { return std::string(info.param.name); };
 
 // The story told from a table by a generator seeded with `seed` and then advanced by `turns`
-// earlier stories.
+// earlier stories, as the reference model of a run tells it (not the program's own code).
 std::string story(const word_table &word, std::uint16_t seed, int earlier_turns = 0);
 
 // A table holding a built-in style's words, from the tests' own copy of them.

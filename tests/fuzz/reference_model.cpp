@@ -179,7 +179,34 @@ std::string clipped(const std::string &w) {
   return w.substr(0, 14);
 }
 
+// The eight sentences, each gap's draw taken right to left before the sentence is written.
+std::string tell(const std::array<std::string, 28> &table, generator &g) {
+  std::string out;
+  for (const auto &sentence : sentences) {
+    std::vector<int> drawn(sentence.size(), -1);
+    for (std::size_t k = sentence.size(); k-- > 0;) {
+      if (sentence[k].gap != 0) {
+        drawn[k] = first_slot(sentence[k].gap) + g.pick();
+      }
+    }
+    for (std::size_t k = 0; k < sentence.size(); ++k) {
+      // A word shows up to its first NUL, the end of a C string.
+      const std::string &w = table[static_cast<std::size_t>(std::max(drawn[k], 0))];
+      out += sentence[k].gap != 0 ? w.substr(0, w.find('\0')) : std::string(sentence[k].text);
+    }
+  }
+  return out;
+}
+
 } // namespace
+
+std::string story(const std::array<std::string, 28> &words, std::uint16_t seed, int earlier) {
+  generator g(seed);
+  for (int i = 0; i < 29 * earlier; ++i) {
+    g.next();
+  }
+  return tell(words, g);
+}
 
 transcript run(const script &s) {
   transcript t;
@@ -231,19 +258,7 @@ transcript run(const script &s) {
         }
       }
     }
-    for (const auto &sentence : sentences) {
-      std::vector<int> drawn(sentence.size(), -1);
-      for (std::size_t k = sentence.size(); k-- > 0;) {
-        if (sentence[k].gap != 0) {
-          drawn[k] = first_slot(sentence[k].gap) + g.pick();
-        }
-      }
-      for (std::size_t k = 0; k < sentence.size(); ++k) {
-        // A word shows up to its first NUL, the end of a C string.
-        const std::string &w = table[static_cast<std::size_t>(std::max(drawn[k], 0))];
-        out += sentence[k].gap != 0 ? w.substr(0, w.find('\0')) : std::string(sentence[k].text);
-      }
-    }
+    out += tell(table, g);
     if (!key("")) {
       break;
     }

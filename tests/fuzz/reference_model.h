@@ -3,6 +3,7 @@
 // ends, and what the screen shows each time the program waits for more input.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -44,5 +45,9 @@ struct transcript {
 };
 
 transcript run(const script &s);
+
+// The story told from these 28 words by a generator seeded with `seed` that has already told
+// `earlier` stories.
+std::string story(const std::array<std::string, 28> &words, std::uint16_t seed, int earlier = 0);
 
 } // namespace reference
