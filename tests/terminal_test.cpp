@@ -1,3 +1,5 @@
+// Whole runs of the real program on a pseudo-terminal: the screen a user sees at each wait,
+// keys, typed words, output to a pipe, and a story alone.
 #include "pty_session.h"
 #include "transcript.h"
 
@@ -10,7 +12,6 @@
 namespace twaddle::test {
 namespace {
 
-// Waits for the end of a story: the "ly!" of its last sentence, which follows "  So, ".
 // The last story on the screen: from the end of the last menu or custom entry to the last
 // question.
 std::string last_story(const std::string &screen) {
