@@ -170,10 +170,7 @@ TEST_P(StopAndContinue, UserModesWhileStoppedKeyModeAfter) {
   ASSERT_TRUE(run.wait_modes(key_mode));
   run.send("c");
   ASSERT_TRUE(run.wait_for_story());
-  run.send(" ");
-  ASSERT_TRUE(run.wait_for(question));
-  run.send("n");
-  expect_clean_exit(run);
+  finish_run(run);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -204,8 +201,7 @@ TEST(StopAndContinue, CtrlZAsSoonAsAWordPromptShows) {
   run.send("\x04");
   ASSERT_TRUE(run.wait_for(adverb_prompt));
   ASSERT_TRUE(run.wait_for_story());
-  run.send(" n");
-  expect_clean_exit(run);
+  finish_run(run);
 }
 
 // As `kill %1` in a shell: SIGTERM, then SIGCONT, to a program stopped in the background,
@@ -297,8 +293,7 @@ TEST(JobControl, BackgroundStartTakesTheModesOfTheForeground) {
   run.send("\x04");
   ASSERT_TRUE(run.wait_for(adverb_prompt));
   ASSERT_TRUE(run.wait_for("ly!"));
-  run.send(" n");
-  expect_clean_exit(run);
+  finish_run(run);
 }
 
 // Text typed during a custom entry can be corrected whenever it is typed: the second word
@@ -325,8 +320,7 @@ TEST(WordEntry, TextTypedBetweenTwoReadsCanBeCorrected) {
   const std::string out = run.output();
   const std::string told = out.substr(out.rfind(adverb_prompt) + adverb_prompt.size());
   EXPECT_TRUE(told_at_some_second(told, word, from, to)) << told;
-  run.send(" n");
-  expect_clean_exit(run);
+  finish_run(run);
 }
 
 // A terminal that will not take key mode is read as a plain stream in the user's own modes,
@@ -379,8 +373,7 @@ TEST(JobControl, ModesChangedWhileStoppedAreKept) {
   run.send("\x04");
   ASSERT_TRUE(run.wait_for(adverb_prompt));
   ASSERT_TRUE(run.wait_for("ly!"));
-  run.send(" n");
-  expect_clean_exit(run, changed);
+  finish_run(run, changed);
 }
 
 void suspend_on_ctrl_y(termios &t) {
@@ -427,8 +420,7 @@ TEST_P(SuspendKey, IsTheUsersOwn) {
   }
   run.send("c");
   ASSERT_TRUE(run.wait_for("ly!"));
-  run.send(" n");
-  expect_clean_exit(run);
+  finish_run(run);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SuspendKey,

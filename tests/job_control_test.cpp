@@ -138,8 +138,7 @@ TEST(Stopped, BgWithSigttouIgnoredWaitsForTheForeground) {
   ASSERT_TRUE(run.wait_modes(key_mode));
   run.send("c");
   ASSERT_TRUE(run.wait_for_story());
-  run.send(" n");
-  expect_clean_exit(run);
+  finish_run(run);
 }
 
 // A change of mode asked for just before the shell takes the terminal is not made from the
@@ -165,8 +164,7 @@ TEST(Stopped, ModeChangeMeetingTheBackgroundWaitsForTheForeground) {
   ASSERT_TRUE(run.wait_key_mode());
   run.send("c");
   ASSERT_TRUE(run.wait_for_story());
-  run.send(" n");
-  expect_clean_exit(run);
+  finish_run(run);
 }
 
 // With no job-control parent (ssh -t, tmux new, xterm -e) the kernel throws every suspend
@@ -212,8 +210,7 @@ TEST(NoJobControl, StopAndContinueFromElsewhere) {
   ASSERT_TRUE(run.wait_for_next(clear + menu));
   run.send("c");
   ASSERT_TRUE(run.wait_for_story());
-  run.send(" n");
-  expect_clean_exit(run);
+  finish_run(run);
 }
 
 } // namespace

@@ -85,8 +85,7 @@ TEST(MouseReports, NeverAnswerTheQuestion) {
   ASSERT_TRUE(run.wait_for(clear + menu)) << "another turn: the clicks were no answer";
   run.send("c");
   ASSERT_TRUE(run.wait_for_story());
-  run.send(" n");
-  expect_clean_exit(run);
+  finish_run(run);
   EXPECT_EQ(count(run.output(), "D- Custom"), 2U) << "no turn but the one y started";
 }
 
@@ -132,8 +131,7 @@ TEST_P(MenuBox, IsDrawnAsTheTerminalCanShowIt) {
   EXPECT_EQ(run.output(), c.screen);
   run.send("c");
   ASSERT_TRUE(run.wait_for_story());
-  run.send(" n");
-  expect_clean_exit(run);
+  finish_run(run);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, MenuBox,

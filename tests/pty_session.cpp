@@ -586,6 +586,17 @@ void expect_clean_exit(pty_session &run) {
   expect_clean_exit(run, run.initial_modes());
 }
 
+void finish_run(pty_session &run, const termios &modes) {
+  run.send(" ");
+  ASSERT_TRUE(run.wait_for("\n\nDo another (y/n)?"));
+  run.send("n");
+  expect_clean_exit(run, modes);
+}
+
+void finish_run(pty_session &run) {
+  finish_run(run, run.initial_modes());
+}
+
 void expect_death_by(pty_session &run, int sig) {
   const auto status = run.wait_exit();
   ASSERT_TRUE(status) << "still running";

@@ -169,6 +169,11 @@ testing::AssertionResult same_modes(const termios &a, const termios &b);
 void expect_clean_exit(pty_session &run, const termios &modes);
 void expect_clean_exit(pty_session &run);
 
+// Ends a run at its story wait as a user does: a key, the question, n; then a clean exit with
+// the modes `modes` (by default those before the run).
+void finish_run(pty_session &run, const termios &modes);
+void finish_run(pty_session &run);
+
 // Waits for the run to die of `sig`, and the terminal's modes to be those before the run.
 void expect_death_by(pty_session &run, int sig);
 

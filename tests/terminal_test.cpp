@@ -80,10 +80,7 @@ TEST(Terminal, CtrlCIsAnOrdinaryKeyAtEveryRead) {
   ASSERT_TRUE(run.wait_for(clear + menu));
   run.send("\x1c"); // Ctrl-\ too
   ASSERT_TRUE(run.wait_for_story());
-  run.send(" ");
-  ASSERT_TRUE(run.wait_for(question));
-  run.send("n");
-  expect_clean_exit(run);
+  finish_run(run);
 }
 
 // A key of two codes is read as two keys: pressed at the menu its 0 has no action and its scan
@@ -177,10 +174,7 @@ TEST(Terminal, TypedAheadWordsAnswerPromptsAndCtrlDReleasesTheRest) {
   const std::string rest = all_prompts().substr(3 * noun_prompt.size());
   ASSERT_TRUE(run.wait_for(rest));
   ASSERT_TRUE(run.wait_for_story());
-  run.send(" ");
-  ASSERT_TRUE(run.wait_for(question));
-  run.send("n");
-  expect_clean_exit(run);
+  finish_run(run);
   const std::time_t to = std::time(nullptr);
   EXPECT_TRUE(told_at_some_second(last_story(run.output()), cat_and_dog(), from, to));
 }
@@ -255,10 +249,7 @@ TEST_P(TypedAhead, IsNeverThrownAway) {
   ASSERT_TRUE(run.wait_for(clear + menu + c.then));
   run.send(c.more);
   ASSERT_TRUE(run.wait_for_story());
-  run.send(" ");
-  ASSERT_TRUE(run.wait_for(question));
-  run.send("n");
-  expect_clean_exit(run);
+  finish_run(run);
   const std::time_t to = std::time(nullptr);
   EXPECT_TRUE(told_at_some_second(last_story(run.output()), c.told_from, from, to));
 }

@@ -1,5 +1,7 @@
 #include "key_decoder.h"
 
+#include "utf8.h"
+
 #include <string_view>
 
 namespace twaddle {
@@ -201,10 +203,6 @@ int held_by_parameter(int m) {
   return m >= 2 && m <= 16 ? m - 1 : 0;
 }
 
-bool is_continuation(unsigned char b) {
-  return (b & 0xC0) == 0x80;
-}
-
 // Code page 437: the Unicode characters of codes 1 to 31 and 127 to 255, as the PC's screen
 // shows them. 1 to 31 are the PC's pictures for the control codes (a German keyboard types §
 // as 21, for one).
@@ -288,7 +286,7 @@ key_read key_decoder::next() {
 void key_decoder::decode(unsigned char first) {
   if (first == esc) {
     decode_escape();
-  } else if (utf8_ && first >= 0xC2 && first <= 0xF4) {
+  } else if (utf8_ && utf8::length(first) >= 2) {
     decode_utf8(first);
   } else {
     push(first);
@@ -430,8 +428,9 @@ void key_decoder::drop_x10_mouse_report() {
 // A UTF-8 character is one key press and gives one code. Bytes that make no whole character
 // (a lead byte cut short, stray continuation bytes) are each a code of their own.
 void key_decoder::decode_utf8(unsigned char lead) {
-  const int more = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : 1;
-  char32_t c = lead & (lead >= 0xF0 ? 0x07 : lead >= 0xE0 ? 0x0F : 0x1F);
+  const std::size_t length = utf8::length(lead);
+  const int more = static_cast<int>(length) - 1;
+  char32_t c = utf8::lead_bits(lead, length);
   unsigned char got[4] = {lead};
   int count = 1;
   for (; count <= more; ++count) {
@@ -439,7 +438,7 @@ void key_decoder::decode_utf8(unsigned char lead) {
     if (take(b, follow_ms) != read_status::got_byte) {
       break;
     }
-    if (!is_continuation(b)) {
+    if (!utf8::is_continuation(b)) {
       held_ = b;
       break;
     }

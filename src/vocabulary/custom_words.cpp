@@ -1,5 +1,7 @@
 #include "custom_words.h"
 
+#include "console/utf8.h"
+
 #include <algorithm>
 #include <array>
 #include <string_view>
@@ -15,13 +17,7 @@ constexpr std::array<std::string_view, 4> prompts{
 };
 
 bool is_continuation(char c) {
-  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
-
-// The length of the UTF-8 character a lead byte starts; 0 for a byte that starts none.
-std::size_t character_length(char c) {
-  const auto b = static_cast<unsigned char>(c);
-  return b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
+  return utf8::is_continuation(static_cast<unsigned char>(c));
 }
 
 // Where to cut a word of more than 14 bytes: at 14, unless that splits a UTF-8 character, whose
@@ -32,7 +28,7 @@ std::size_t cut_point(std::span<const char> read) {
   const std::size_t cut = oy::max_length;
   for (std::size_t back = 1; back <= 3 && is_continuation(read[cut - back + 1]); ++back) {
     if (!is_continuation(read[cut - back])) {
-      return character_length(read[cut - back]) > back ? cut - back : cut;
+      return utf8::length(static_cast<unsigned char>(read[cut - back])) > back ? cut - back : cut;
     }
   }
   return cut;
