@@ -156,7 +156,15 @@ INSTANTIATE_TEST_SUITE_P(
                  {0xA9, 'a'},
                  1,
                  1},
-        key_case{"NulAndHighBytes", {0, 255, 128}, {0, 255, 128}, 1, 2}),
+        key_case{"NulAndHighBytes", {0, 255, 128}, {0, 255, 128}, 1, 2},
+        // C0 and C1 would only begin over-long forms, and F5 to FF code points past U+10FFFF:
+        // no character starts with them, so each is a key of its own.
+        key_case{"C0StartsNoCharacter", {0xC0, 0x80, 'a'}, {0xC0, 0x80, 'a'}, 1, 2},
+        key_case{"C1StartsNoCharacter", {0xC1, 0xBF}, {0xC1, 0xBF}, 1, 1},
+        key_case{"F5StartsNoCharacter", {0xF5, 0x80, 0x80, 0x80}, {0xF5, 0x80, 0x80, 0x80}, 1, 3},
+        // A lead byte cut short by the next character's lead byte is a key of its own, and
+        // that character is still read whole.
+        key_case{"LeadByteCutShortByALeadByte", bytes("\xC3\xC3\xA9"), {0xC3, 0x82}, 1, 1}),
     test::case_name);
 
 struct slow_case {
@@ -229,8 +237,8 @@ TEST_P(PcKeys, GiveThePcsScanCodes) {
   // The parameter m is 1 + Shift 1, Alt 2, Ctrl 4 (Meta 8 counts as Alt); Alt wins over Ctrl,
   // Ctrl over Shift.
   const std::vector<std::pair<int, column>> by_parameter{
-      {1, plain}, {2, shift}, {3, alt}, {4, alt},  {5, ctrl},  {6, ctrl},
-      {7, alt},   {8, alt},   {9, alt}, {13, alt}, {17, plain}};
+      {1, plain}, {2, shift}, {3, alt}, {4, alt},  {5, ctrl}, {6, ctrl},
+      {7, alt},   {8, alt},   {9, alt}, {13, alt}, {16, alt}, {17, plain}};
   for (const auto &[m, c] : by_parameter) {
     std::vector<std::string> forms;
     if (k.final != 0) {
@@ -297,6 +305,18 @@ TEST(AltKeys, LettersAndDigitsGiveTheirKeysScanCodes) {
     EXPECT_EQ(got, (std::vector<int>{0, reference::alt_scan(c), 'x'})) << c;
   }
   EXPECT_EQ(codes_of("\x1b\t"), (std::vector<int>{0, 0xA5})) << "Alt-Tab";
+}
+
+// The PC's pictures for the codes 1 to 31 and 127, which the C library's CP437 converter maps
+// to the control characters themselves: each typed character is its code.
+TEST(TypedCharacters, ThePcsPicturesAreTheirCodes) {
+  const std::vector<std::string> pictures{"☺", "☻", "♥", "♦", "♣", "♠", "•", "◘", "○", "◙", "♂",
+                                          "♀", "♪", "♫", "☼", "►", "◄", "↕", "‼", "¶", "§", "▬",
+                                          "↨", "↑", "↓", "→", "←", "∟", "↔", "▲", "▼"};
+  for (std::size_t code = 1; code <= pictures.size(); ++code) {
+    EXPECT_EQ(codes_of(pictures[code - 1]), std::vector<int>{static_cast<int>(code)}) << code;
+  }
+  EXPECT_EQ(codes_of("⌂"), std::vector<int>{127});
 }
 
 // Every code from 128 to 255, typed as its UTF-8 character, is that code; the C library's

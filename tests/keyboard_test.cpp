@@ -69,7 +69,23 @@ INSTANTIATE_TEST_SUITE_P(
         one_code_at_menu("X10MouseClickThenC", "\x1b[M #!c"),
         one_code_at_menu("SgrMouseClickThenC", "\x1b[<0;80;1M\x1b[<0;80;1mc"),
         one_code_at_menu("UrxvtMouseClickThenC", "\x1b[32;80;1Mc"),
-        one_code_at_menu("FocusReportsThenC", "\x1b[I\x1b[Oc")),
+        one_code_at_menu("FocusReportsThenC", "\x1b[I\x1b[Oc"),
+        // Meta, Ctrl, Alt and Shift all held (parameter 16): Alt wins, so Alt-F7, "n".
+        press_case{"F7WithEveryModifierAtTheStoryWait", "a", "\x1b[18;16~", {question}, "", 1},
+        // C0 and C1 start no character: with the byte after them, two keys, the second the
+        // story key.
+        press_case{"C0IsAKeyOfItsOwn", "", "\xC0\x80", {"ly!", question}, "n", 1},
+        press_case{"C1IsAKeyOfItsOwn", "", "\xC1\xBF", {"ly!", question}, "n", 1},
+        // A lead byte cut short by the next character's lead byte, then that character whole.
+        press_case{"LeadByteCutShortByALeadByte",
+                   "",
+                   "\xC3"
+                   "é",
+                   {"ly!", question},
+                   "n",
+                   1},
+        // → is 26 in code page 437, as Ctrl-Z is; typed, it is a key like any other.
+        one_code_at_menu("RightArrowCharacterIsAKey", "→")),
     case_name);
 
 // A click in the right column was "n" at the question and ended the run; now it is nothing.
