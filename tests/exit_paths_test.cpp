@@ -508,5 +508,72 @@ TEST(HangUp, WhileWritingEndsTheRunQuietly) {
   EXPECT_EQ(WEXITSTATUS(*status), 0);
 }
 
+// A job left behind by a script that has ended (sh -c 'twaddle </dev/tty & sleep 1'): the
+// shell has the terminal back and the program's group is orphaned, so its key read fails with
+// EIO. That ends the run quietly, with status 0, as a hang-up does.
+TEST(LostTerminal, LeftBehindByAScriptEndsQuietly) {
+  session_options options;
+  options.job = job_control::foreground;
+  options.job_kind = job_is::script_ending;
+  pty_session run(options);
+  ASSERT_TRUE(run.wait_for(menu));
+  run.end_script();
+  ASSERT_TRUE(run.wait_terminal_with_shell());
+  run.send("c");
+  const auto status = run.wait_exit();
+  ASSERT_TRUE(status) << "still running";
+  ASSERT_TRUE(WIFEXITED(*status)) << *status;
+  EXPECT_EQ(WEXITSTATUS(*status), 0);
+  EXPECT_EQ(run.unmatched(), "") << "nothing written, no complaint";
+}
+
+// Run by a script, as `sh -c 'twaddle; :'` runs it, the program is not its group's leader:
+// keys still act at once, without echo.
+TEST(NotGroupLeader, KeysActAtOnceWithoutEcho) {
+  session_options options;
+  options.job = job_control::foreground;
+  options.job_kind = job_is::script;
+  pty_session run(options);
+  ASSERT_TRUE(run.wait_for(clear + menu));
+  run.send("c");
+  ASSERT_TRUE(run.wait_for_story());
+  EXPECT_EQ(run.output().find(menu + "c"), std::string::npos) << "the key was echoed";
+  finish_run(run);
+}
+
+// Keys from the terminal, output to a full disk: the first write fails, and the run ends there
+// with the message and status 1, without waiting for a key.
+TEST(WriteFailure, FullDiskEndsTheRunWithoutAKey) {
+  session_options options;
+  options.out = output_to::full_disk;
+  pty_session run(options);
+  const auto status = run.wait_exit();
+  ASSERT_TRUE(status) << "waiting for a key";
+  ASSERT_TRUE(WIFEXITED(*status)) << *status;
+  EXPECT_EQ(WEXITSTATUS(*status), 1);
+  EXPECT_TRUE(run.wait_for("twaddle: write error: No space left on device\n"));
+  EXPECT_TRUE(same_modes(run.modes(), run.initial_modes()));
+}
+
+// The output pipe's reader goes away during a custom entry, SIGPIPE ignored: the next prompt's
+// write fails and the run ends with the write error, without waiting for the other words.
+TEST(WriteFailure, OutputPipeClosedDuringACustomEntry) {
+  session_options options;
+  options.out = output_to::pipe;
+  options.ignore_sigpipe = true;
+  pty_session run(options);
+  ASSERT_TRUE(run.wait_for_piped(menu));
+  run.send("d");
+  ASSERT_TRUE(run.wait_for_piped(noun_prompt));
+  run.close_pipe();
+  run.send("cat\r");
+  const auto status = run.wait_exit();
+  ASSERT_TRUE(status) << "waiting for the other words";
+  ASSERT_TRUE(WIFEXITED(*status)) << *status;
+  EXPECT_EQ(WEXITSTATUS(*status), 1);
+  EXPECT_TRUE(run.wait_for("twaddle: write error: Broken pipe\n"));
+  EXPECT_TRUE(same_modes(run.modes(), run.initial_modes()));
+}
+
 } // namespace
 } // namespace twaddle::test

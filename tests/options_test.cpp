@@ -183,6 +183,26 @@ TEST(Words, LongWordsAreCutAsTypedOnes) {
             screen.substr(menu.size(), screen.size() - menu.size() - question.size()) + "\n");
 }
 
+// Standard output a non-blocking pipe that fills up: the program waits in poll for room,
+// without spinning, and then finishes the run, every byte of it there.
+TEST(Output, NonBlockingPipeThatFillsUpIsWaitedOn) {
+  std::string keys;
+  for (int i = 0; i < 300; ++i) { // far more than a pipe holds
+    keys += "c y";
+  }
+  keys += "c n";
+  process_options o;
+  o.arguments = {"--seed=5"};
+  o.input = keys;
+  o.out = output_kind::non_blocking_pipe;
+  const process_result r = run_program(o);
+  ASSERT_TRUE(WIFEXITED(r.status)) << r.status;
+  EXPECT_EQ(WEXITSTATUS(r.status), 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_TRUE(r.waited_for_room);
+  EXPECT_EQ(r.out, model_run(5, keys));
+}
+
 struct failure_case {
   const char *name;
   friend void PrintTo(const failure_case &c, std::ostream *os) { *os << c.name; }

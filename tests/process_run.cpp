@@ -105,6 +105,12 @@ process_result run_program(const process_options &o) {
     break;
   case output_kind::closed:
     break;
+  case output_kind::non_blocking_pipe:
+    if (pipe(out_fd) != 0) {
+      return r;
+    }
+    fcntl(out_fd[1], F_SETFL, fcntl(out_fd[1], F_GETFL) | O_NONBLOCK);
+    break;
   case output_kind::closed_pipe:
   case output_kind::closed_pipe_ignored:
     if (pipe(out_fd) != 0) {
@@ -175,6 +181,16 @@ process_result run_program(const process_options &o) {
         r.out.append(buf, static_cast<std::size_t>(n));
       }
     }
+  }
+  if (o.out == output_kind::non_blocking_pipe) {
+    // The pipe fills up and the program must wait for room in poll; a program that tried the
+    // write again and again would never be found there.
+    r.waited_for_room = eventually([&] {
+                          reaped = reaped || waitpid(pid, &r.status, WNOHANG) == pid;
+                          return reaped || blocked_in(pid, poll_calls());
+                        }) &&
+                        !reaped;
+    r.out = read_all(out_fd[0]);
   }
   r.err = read_all(err_pipe[0]);
   close(err_pipe[0]);

@@ -16,12 +16,13 @@ enum class input_kind {
 };
 
 enum class output_kind {
-  packets,            // a socket that keeps each write apart, so their sizes can be counted
-  file,               // a regular file
-  dev_full,           // /dev/full: every write fails with ENOSPC
-  closed,             // no standard output at all
-  closed_pipe,        // a pipe nobody reads, SIGPIPE at its default
-  closed_pipe_ignored // the same with SIGPIPE ignored, as some service managers leave it
+  packets,             // a socket that keeps each write apart, so their sizes can be counted
+  file,                // a regular file
+  dev_full,            // /dev/full: every write fails with ENOSPC
+  closed,              // no standard output at all
+  closed_pipe,         // a pipe nobody reads, SIGPIPE at its default
+  closed_pipe_ignored, // the same with SIGPIPE ignored, as some service managers leave it
+  non_blocking_pipe    // a pipe left non-blocking, read only once the program waits for room
 };
 
 // An argument that stands for the path of a file holding process_options::file.
@@ -40,6 +41,7 @@ struct process_result {
   std::string out;                 // everything written to standard output
   std::vector<std::size_t> writes; // the size of each write, for output_kind::packets
   std::string err;                 // everything written to standard error
+  bool waited_for_room = false;    // non_blocking_pipe: the program waited in poll, not spun
 };
 
 process_result run_program(const process_options &options);

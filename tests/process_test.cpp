@@ -67,6 +67,10 @@ INSTANTIATE_TEST_SUITE_P(
         stream_case{"StdinClosed", input_kind::closed, "", output_kind::packets, 1, 0,
                     "twaddle: cannot read standard input: Bad file descriptor\n"},
         stream_case{"InputEndsAtTheMenu", input_kind::pipe, "", output_kind::packets, 0, 0, ""},
+        // The whole output is the menu, under 512 bytes: it goes out only at the end, and the
+        // failure is still reported.
+        stream_case{"MenuAloneToAFullDisk", input_kind::pipe, "", output_kind::dev_full, 1, 0,
+                    "twaddle: write error: No space left on device\n"},
         stream_case{"InputFromAFile", input_kind::file, "c n", output_kind::file, 0, 0, ""}),
     case_name);
 

@@ -13,6 +13,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -83,6 +84,9 @@ void unblock_all() {
   case output_to::closed_pipe:
     dup2(out.program[1], STDOUT_FILENO);
     break;
+  case output_to::full_disk:
+    dup2(open("/dev/full", O_WRONLY), STDOUT_FILENO);
+    break;
   }
   dup2(terminal, STDERR_FILENO);
   // Nothing of the caller's environment decides what the program sees.
@@ -96,6 +100,9 @@ void unblock_all() {
   }
   if (options.ignore_sigttou) {
     (void)signal(SIGTTOU, SIG_IGN);
+  }
+  if (options.ignore_sigpipe) {
+    (void)signal(SIGPIPE, SIG_IGN);
   }
   if (options.shim != nullptr) {
     setenv("LD_PRELOAD", TWADDLE_SHIM, 1);
@@ -146,6 +153,22 @@ void read_a_command(int terminal, int stop_pipe, int sig) {
   (void)!write(stop_pipe, &seen, sizeof seen);
 }
 
+// A script that runs the program as its child, in its own process group, and tells the test
+// both their process ids: it ends with the program's status, or at SIGTERM (job_is::
+// script_ending), leaving the program behind.
+[[noreturn]] void run_script(const session_options &options, int terminal, output_pipes &out,
+                             int pid_pipe) {
+  const pid_t program = fork();
+  if (program == 0) {
+    exec_program(options, terminal, out);
+  }
+  out.close_all();
+  tell_pids(pid_pipe, program, getpid());
+  int status = 0;
+  waitpid(program, &status, 0);
+  _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+}
+
 // Runs the program as a job and waits for it, handing the terminal over as a shell does:
 // to the job when it starts in the foreground and at SIGUSR1 (the test's `fg`, which also
 // continues the job), back to itself when the job stops; SIGUSR2 is the test's `bg`. A
@@ -166,7 +189,10 @@ void read_a_command(int terminal, int stop_pipe, int sig) {
     }
     (void)signal(SIGTTOU, SIG_DFL);
     unblock_all();
-    exec_program(options, terminal, out);
+    if (options.job_kind == job_is::program) {
+      exec_program(options, terminal, out);
+    }
+    run_script(options, terminal, out, pid_pipe);
   }
   setpgid(program, program);
   pid_t peer = -1;
@@ -178,7 +204,11 @@ void read_a_command(int terminal, int stop_pipe, int sig) {
   if (in_foreground) {
     tcsetpgrp(terminal, program);
   }
-  tell_pids(pid_pipe, program, peer);
+  if (options.job_kind == job_is::program) {
+    tell_pids(pid_pipe, program, peer);
+  } else {
+    close(pid_pipe); // the script tells them
+  }
   // The events are held and taken by sigwait, so none is lost between two waits.
   int status = 0;
   for (bool running = true; running;) {
@@ -197,6 +227,10 @@ void read_a_command(int terminal, int stop_pipe, int sig) {
       kill(-program, SIGCONT); // the whole job, as `fg` and `bg` do
     } else {
       while (waitpid(program, &status, WNOHANG | WUNTRACED) == program) {
+        if (!WIFSTOPPED(status) && options.job_kind == job_is::script_ending) {
+          tcsetpgrp(terminal, getpgrp()); // back at the shell's prompt, the program left behind
+          break;
+        }
         if (!WIFSTOPPED(status)) {
           running = false;
           break;
@@ -285,6 +319,11 @@ pty_session::pty_session(const session_options &options) {
     close(out.program[0]);
     out.program[0] = -1;
   }
+  if (options.job_kind == job_is::script_ending) {
+    // The program is left behind by its script: the test takes it in, to learn how it ends.
+    prctl(PR_SET_CHILD_SUBREAPER, 1);
+    left_behind_ = true;
+  }
   session_ = fork();
   if (session_ < 0) {
     ADD_FAILURE() << "fork: " << std::strerror(errno);
@@ -309,6 +348,7 @@ pty_session::pty_session(const session_options &options) {
   switch (options.out) {
   case output_to::terminal:
   case output_to::closed_pipe: // nobody reads
+  case output_to::full_disk:
     break;
   case output_to::pipe:
     piped_ = out.program[0];
@@ -323,7 +363,15 @@ pty_session::pty_session(const session_options &options) {
 }
 
 pty_session::~pty_session() {
-  if (session_ > 0 && !status_) {
+  if (left_behind_) {
+    if (!status_) {
+      kill(program_, SIGKILL);
+      waitpid(program_, nullptr, 0);
+    }
+    kill(session_, SIGKILL);
+    waitpid(session_, nullptr, 0);
+    prctl(PR_SET_CHILD_SUBREAPER, 0);
+  } else if (session_ > 0 && !status_) {
     for (const pid_t p : {program_, peer_}) {
       if (p > 0) {
         kill(p, SIGKILL);
@@ -461,9 +509,10 @@ testing::AssertionResult pty_session::wait_key_mode() const {
 
 std::optional<int> pty_session::wait_exit() {
   // The screen's output is read meanwhile, so that the program is never blocked writing.
+  const pid_t ends = left_behind_ ? program_ : session_;
   eventually([&] {
     int status = 0;
-    if (waitpid(session_, &status, WNOHANG) == session_) {
+    if (waitpid(ends, &status, WNOHANG) == ends) {
       status_ = status;
     }
     while (pump(0)) {
@@ -539,6 +588,15 @@ testing::AssertionResult pty_session::wait_blocked_in_write() const {
     return testing::AssertionSuccess();
   }
   return testing::AssertionFailure() << "the program never blocked in write";
+}
+
+void pty_session::end_script() {
+  kill(peer_, SIGTERM);
+}
+
+void pty_session::close_pipe() {
+  close(piped_);
+  piped_ = -1;
 }
 
 void pty_session::hang_up() {

@@ -23,6 +23,7 @@ enum class output_to {
   pipe_through_cat, // a pipe into `cat`, a second process of the program's job; the test
                     // reads what cat writes
   closed_pipe,      // a pipe whose reader is gone: the first write raises SIGPIPE
+  full_disk,        // /dev/full: every write fails with ENOSPC
 };
 
 enum class job_control {
@@ -34,6 +35,16 @@ enum class job_control {
   // shell's line editor leaves it. The test then puts the user's modes back and calls
   // foreground(), as a shell's `fg` does.
   background,
+};
+
+// Under job control, what the job is.
+enum class job_is {
+  program,       // the program itself, the leader of its process group
+  script,        // a script that runs the program as its child, as `sh -c 'twaddle; :'` does:
+                 // the program is not its group's leader; the script ends when it does
+  script_ending, // the same, but the script ends first, as `sh -c 'twaddle </dev/tty & sleep
+                 // 1'` does (at end_script()): the shell takes the terminal back, and the
+                 // program is left behind in an orphaned process group in the background
 };
 
 // Keys typed before the program starts, and the terminal's echo of them: the test waits for
@@ -48,9 +59,11 @@ inline constexpr std::string_view shell_prompt = "$ ";
 
 struct session_options {
   job_control job = job_control::none;
+  job_is job_kind = job_is::program;
   output_to out = output_to::terminal;
   bool ignore_sighup = false;  // as nohup does
   bool ignore_sigttou = false; // as `(trap '' TTOU; exec twaddle)` does
+  bool ignore_sigpipe = false; // as some service managers leave it
   // Under job control, the shell acts as bash does when a job stops: it takes the terminal
   // back, tells the test which signal stopped the job and what modes it found, turns echo and
   // line input off and writes its prompt (shell_prompt) to read a command line; it puts its own
@@ -136,6 +149,10 @@ public:
   testing::AssertionResult wait_blocked_in_write() const;
   // Closes the terminal's controlling side: the program's terminal hangs up.
   void hang_up();
+  // job_is::script_ending: the script ends, leaving the program behind.
+  void end_script();
+  // Closes the test's end of the program's output pipe, as a reader that goes away.
+  void close_pipe();
 
 private:
   bool open_terminal(const session_options &options);
@@ -143,7 +160,8 @@ private:
 
   int master_ = -1;
   int slave_ = -1;
-  pid_t session_ = -1; // the session's leader: the shell, or the program itself
+  pid_t session_ = -1;       // the session's leader: the shell, or the program itself
+  bool left_behind_ = false; // the test reaps the program itself (job_is::script_ending)
   pid_t program_ = -1;
   pid_t peer_ = -1;
   std::optional<int> status_;
