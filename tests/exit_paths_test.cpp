@@ -533,11 +533,11 @@ TEST(NotGroupLeader, KeysActAtOnceWithoutEcho) {
   session_options options;
   options.job = job_control::foreground;
   options.job_kind = job_is::script;
+  options.arguments = {"--seed=3"};
   pty_session run(options);
   ASSERT_TRUE(run.wait_for(clear + menu));
-  run.send("c");
-  ASSERT_TRUE(run.wait_for_story());
-  EXPECT_EQ(run.output().find(menu + "c"), std::string::npos) << "the key was echoed";
+  run.send("a");
+  ASSERT_TRUE(run.wait_for_next(story(style('a'), 3))) << "the story at once, the key not echoed";
   finish_run(run);
 }
 

@@ -6,6 +6,13 @@
 namespace twaddle {
 
 bytes_read string_source::read_some(std::span<char> into) {
+  if (stop_ && !rest_.empty() && static_cast<unsigned char>(rest_.front()) == *stop_) {
+    rest_.remove_prefix(1);
+    if (kind_ == suspend_kind::stops) {
+      return {read_status::continued};
+    }
+    return read_some(into); // thrown away: the read goes on
+  }
   std::size_t n = std::min(rest_.size(), into.size());
   if (next_chunk_ < chunks_.size()) {
     n = std::min(n, std::max<std::size_t>(chunks_[next_chunk_++], 1));
@@ -15,6 +22,9 @@ bytes_read string_source::read_some(std::span<char> into) {
     if (line_end != std::string_view::npos) {
       n = std::min(n, line_end + 1);
     }
+  }
+  if (stop_) {
+    n = std::min(n, rest_.find(static_cast<char>(*stop_)));
   }
   if (echo_ != nullptr) {
     echo_->append(rest_.substr(0, n));
@@ -28,18 +38,29 @@ bytes_read string_source::read_some(std::span<char> into) {
   return {read_status::got_byte, n};
 }
 
+string_keys::string_keys(std::string_view keys, std::optional<unsigned char> suspend,
+                         suspend_kind kind)
+    : suspend_(suspend), kind_(kind) {
+  for (const char c : keys) {
+    presses_.push_back({{static_cast<unsigned char>(c)}, true});
+  }
+}
+
 key_read string_keys::next_key() {
   if (continued_) {
     continued_ = false;
     return {read_status::continued};
   }
-  if (rest_.empty()) {
+  while (press_ < presses_.size() && code_ == presses_[press_].codes.size()) {
+    ++press_;
+    code_ = 0;
+  }
+  if (press_ == presses_.size()) {
     return {read_status::ended};
   }
-  const auto key = static_cast<unsigned char>(rest_.front());
-  rest_.remove_prefix(1);
+  alone_ = presses_[press_].one_byte;
   ++taken_;
-  return {read_status::got_byte, key};
+  return {read_status::got_byte, presses_[press_].codes[code_++]};
 }
 
 void string_keys::suspend() {

@@ -13,18 +13,35 @@
 
 namespace twaddle {
 
+// What the suspend key does to a program on string keys.
+enum class suspend_kind {
+  stops,       // the program stops, and is continued at once in the foreground
+  thrown_away, // the kernel throws the stop away, as in an orphaned process group
+};
+
 // Input from a string. Each read hands out at most the next of `chunks` bytes, as a pipe hands
 // out what has been written so far; once they are used up, as much as is asked for. By lines,
 // a read also stops at the end of a line, as a terminal's line input does, and what it hands
-// out is echoed to `echo` when that is given, as the terminal's echo would show it.
+// out is echoed to `echo` when that is given, as the terminal's echo would show it. A `stop`
+// byte in the text is no text: it is the user's suspend key, typed while a word is read, and
+// the read that meets it says `continued` if the program stops there.
 class string_source final : public byte_source {
 public:
   string_source(std::string_view text, std::vector<std::size_t> chunks = {}, bool by_lines = false,
                 std::string *echo = nullptr)
       : rest_(text), chunks_(std::move(chunks)), by_lines_(by_lines), echo_(echo) {}
+  void stop_at(unsigned char stop, suspend_kind kind) {
+    stop_ = stop;
+    kind_ = kind;
+  }
   bytes_read read_some(std::span<char> into) override;
   // The bytes handed out so far.
   std::size_t taken() const { return taken_; }
+  // Whether the next read will say `continued` rather than hand out bytes.
+  bool continuing() const {
+    return stop_ && kind_ == suspend_kind::stops && !rest_.empty() &&
+           static_cast<unsigned char>(rest_.front()) == *stop_;
+  }
 
 private:
   std::string_view rest_;
@@ -33,35 +50,43 @@ private:
   bool by_lines_;
   std::string *echo_;
   std::size_t taken_ = 0;
+  std::optional<unsigned char> stop_;
+  suspend_kind kind_ = suspend_kind::stops;
 };
 
-// What the suspend key does to a program on string keys.
-enum class suspend_kind {
-  stops,       // the program stops, and is continued at once in the foreground
-  thrown_away, // the kernel throws the stop away, as in an orphaned process group
+// One key press: its codes, and whether it came as a single byte.
+struct key_press {
+  std::vector<unsigned char> codes;
+  bool one_byte = true;
 };
 
-// Keys from a string, each byte a key press of one byte. The suspend key, when there is one,
-// "suspends" the program at once: the suspend is counted, and the next key read says whether
-// the program was continued.
+// Keys from a string, each byte a key press of one byte, or from a list of key presses. The
+// suspend key, when there is one, "suspends" the program at once: the suspend is counted, and
+// the next key read says whether the program was continued.
 class string_keys final : public key_source {
 public:
   explicit string_keys(std::string_view keys, std::optional<unsigned char> suspend = {},
-                       suspend_kind kind = suspend_kind::stops)
-      : rest_(keys), suspend_(suspend), kind_(kind) {}
+                       suspend_kind kind = suspend_kind::stops);
+  string_keys(std::vector<key_press> presses, std::optional<unsigned char> suspend,
+              suspend_kind kind)
+      : presses_(std::move(presses)), suspend_(suspend), kind_(kind) {}
   key_read next_key() override;
-  bool alone() const override { return true; }
+  bool alone() const override { return alone_; }
   std::optional<unsigned char> suspend_key() const override { return suspend_; }
   void suspend() override;
   void line_input() override {}
   void key_input() override {}
+  // The codes handed out so far.
   std::size_t taken() const { return taken_; }
   std::size_t stops() const { return stops_; }
   // Whether the next key read will say `continued` rather than read a key.
   bool continuing() const { return continued_; }
 
 private:
-  std::string_view rest_;
+  std::vector<key_press> presses_;
+  std::size_t press_ = 0;
+  std::size_t code_ = 0;
+  bool alone_ = true;
   std::optional<unsigned char> suspend_;
   suspend_kind kind_;
   bool continued_ = false;

@@ -126,6 +126,8 @@ public:
   }
   // The byte just read begins the next key press.
   void put_back() { --next_; }
+  // How many bytes have been read for good.
+  std::size_t read() const { return next_; }
 
 private:
   struct timed {
@@ -324,18 +326,31 @@ void utf8_character(line &in, std::vector<int> &codes, int lead) {
 
 } // namespace
 
-std::vector<int> key_codes(const std::vector<twaddle::test::arrival> &bytes, bool utf8) {
+std::vector<key_press> key_presses(const std::vector<twaddle::test::arrival> &bytes, bool utf8) {
   line in(bytes);
-  std::vector<int> codes;
-  while (const auto first = in.wait()) {
+  std::vector<key_press> presses;
+  for (std::size_t from = 0; const auto first = in.wait(); from = in.read()) {
+    key_press press;
     const int b = *first;
     if (b == esc) {
-      escape(in, codes);
+      escape(in, press.codes);
     } else if (utf8 && b >= 0xC2 && b <= 0xF4) {
-      utf8_character(in, codes, b);
+      utf8_character(in, press.codes, b);
     } else {
-      codes.push_back(b);
+      press.codes.push_back(b);
     }
+    press.one_byte = in.read() == from + 1;
+    if (!press.codes.empty()) { // a mouse or focus report is no key press
+      presses.push_back(press);
+    }
+  }
+  return presses;
+}
+
+std::vector<int> key_codes(const std::vector<twaddle::test::arrival> &bytes, bool utf8) {
+  std::vector<int> codes;
+  for (const key_press &p : key_presses(bytes, utf8)) {
+    codes.insert(codes.end(), p.codes.begin(), p.codes.end());
   }
   return codes;
 }

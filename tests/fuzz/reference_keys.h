@@ -29,6 +29,17 @@ int alt_scan(char c);
 // The code page 437 code of a Unicode character, -1 if it has none.
 int cp437_code(char32_t c);
 
+// One key press: the codes it gives, and whether it came as a single byte (only such a press
+// can be the user's suspend key).
+struct key_press {
+  std::vector<int> codes;
+  bool one_byte = false;
+};
+
+// The key presses these bytes make, until the input ends; utf8 when the terminal sends UTF-8.
+std::vector<key_press> key_presses(const std::vector<twaddle::test::arrival> &bytes,
+                                   bool utf8 = true);
+
 // Every code the key reads hand out for these bytes, until the input ends; utf8 when the
 // terminal sends UTF-8.
 std::vector<int> key_codes(const std::vector<twaddle::test::arrival> &bytes, bool utf8 = true);

@@ -102,10 +102,36 @@ const std::array<std::string, 4> prompts{"\nI need a noun... ", "\nI need a verb
 // byte is first asked for.
 class input {
 public:
-  input(std::string_view data, std::vector<std::size_t> &asked, const std::string &screen)
+  input(std::string_view data, std::vector<std::size_t> &asked, std::string &screen)
       : data_(data), asked_(asked), screen_(screen) {}
 
+  // The suspend key typed among the words: taken out of the text, each one a stop where it
+  // stands, at which the screen shows `again` (when show_again is set).
+  void stops_at(unsigned char stop) {
+    std::string kept;
+    for (const char c : data_) {
+      if (static_cast<unsigned char>(c) == stop) {
+        stops_.push_back(kept.size());
+      } else {
+        kept += c;
+      }
+    }
+    text_ = kept;
+    data_ = text_;
+  }
+  std::string again;
+  bool show_again = false;
+
+  std::size_t position() const { return at_; }
+
   std::optional<unsigned char> peek() {
+    // The program reads up to a stop, then meets it at the next read: before it asks again.
+    while (next_stop_ < stops_.size() && stops_[next_stop_] == at_) {
+      ++next_stop_;
+      if (show_again) {
+        screen_ += again;
+      }
+    }
     if (at_ == asked_.size() && at_ <= data_.size()) {
       asked_.push_back(screen_.size());
     }
@@ -145,8 +171,11 @@ public:
 
 private:
   std::string_view data_;
+  std::string text_;
+  std::vector<std::size_t> stops_;
+  std::size_t next_stop_ = 0;
   std::vector<std::size_t> &asked_;
-  const std::string &screen_;
+  std::string &screen_;
   std::size_t at_ = 0;
 };
 
@@ -215,6 +244,10 @@ transcript run(const script &s) {
   input words(s.words, t.at_byte, out);
   input own_keys(s.keys, t.at_key, out);
   input &keys = s.keyboard ? own_keys : words;
+  if (s.keyboard && s.suspend_key) {
+    words.stops_at(*s.suspend_key);
+    words.show_again = cleared && !s.suspend_thrown_away;
+  }
   generator g(s.seed);
   std::array<std::string, 28> table{};
 
@@ -228,8 +261,10 @@ transcript run(const script &s) {
   // that is cleared shows what the wait asks for again once it is continued.
   auto key = [&](const std::string &asked_again) {
     for (;;) {
+      const std::size_t at = keys.position();
       const auto k = keys.key();
-      if (!(s.keyboard && k && s.suspend_key && *k == *s.suspend_key)) {
+      const bool one_byte = s.one_byte.empty() || (at < s.one_byte.size() && s.one_byte[at]);
+      if (!(s.keyboard && k && s.suspend_key && *k == *s.suspend_key && one_byte)) {
         return k;
       }
       ++t.stops;
@@ -253,6 +288,7 @@ transcript run(const script &s) {
     } else if (*choice == 'd' || *choice == 'D') {
       for (std::size_t i = 0; i < 28; ++i) {
         out += prompts[i / 7];
+        words.again = prompts[i / 7]; // on a line of its own
         if (const auto w = words.word()) {
           table[i] = clipped(*w);
         }

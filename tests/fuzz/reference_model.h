@@ -30,6 +30,10 @@ struct script {
   std::string_view words; // keyboard: what is typed for the words; else keys and words alike
   screen out = screen::terminal;
   std::optional<unsigned char> suspend_key; // keyboard: the user's suspend key, if any
+  // keyboard: for each key code, whether its key press came as one byte (only such a press
+  // suspends); empty when every press is one byte. The suspend key's byte in the typed words
+  // is no text: it suspends the program while a word is read.
+  std::vector<bool> one_byte;
   // Whether the kernel throws each suspend away (no job-control parent): the program is never
   // stopped and shows nothing again. Otherwise it is stopped and continued in the foreground.
   bool suspend_thrown_away = false;

@@ -1,20 +1,12 @@
-// Whole runs from arbitrary bytes through the console's own rules (console_core.h), with
-// strings for standard input and the keyboard and a string for the screen, compared with the
-// reference model: the screen at the end, the screen each time the program asks for more
-// input, where the run ends, and how often the suspend key stopped it.
-//
-// The input: two bytes of seed (every seed can be reached); a byte of flags (bit 0: keys from a
-// keyboard, apart from the typed words; bit 1: output that fails; bits 2-4: how many chunk
-// sizes follow; bits 5-7: what standard output is, and with a keyboard whether a suspend key
-// follows); when output fails, two bytes of the number of bytes it takes first; the suspend
-// key, and a byte whose bit 0 says the kernel throws every suspend away; the chunk sizes, one byte
-// each (1 to 256), which are the most the first reads of the input hand out, as a pipe hands out
-// what has been written so far; then the script. With a keyboard the keys run up to the first 0xFF
-// and the typed words follow it.
+// Whole runs from arbitrary bytes (their form: run_input.h) through the console's own rules
+// (console_core.h), with strings for standard input and the keyboard and a string for the
+// screen, compared with the reference model: the screen at the end, the screen each time the
+// program asks for more input, where the run ends, and how often the suspend key suspended it.
 #include "console/console_core.h"
 #include "doubles/script_console.h"
 #include "main_loop/main_loop.h"
 #include "reference_model.h"
+#include "run_input.h"
 #include "story/random.h"
 
 #include <cstdint>
@@ -44,10 +36,6 @@ namespace {
                      want.substr(from, 80).c_str());
   std::abort();
 }
-
-constexpr reference::screen screens[] = {
-    reference::screen::terminal, reference::screen::dumb, reference::screen::eight_bit,
-    reference::screen::dumb_eight_bit, reference::screen::file};
 
 // The same screen as the program's console sees it.
 twaddle::screen_kind kind_of(reference::screen s) {
@@ -89,10 +77,16 @@ public:
     if (!script_.keyboard && script_.out == reference::screen::file) {
       shown -= shown % 512;
     }
-    const std::string want = model_.screen.substr(0, std::min(shown, limit_));
-    if (screen_ != want) {
-      differs("at a wait", screen_, want);
+    // The screen only grows, so only what is new since the last wait is compared: a long run
+    // costs as much as its screen, not as much again at every wait.
+    const std::size_t want = std::min(shown, limit_);
+    const bool same =
+        screen_.size() == want && want >= checked_ &&
+        screen_.compare(checked_, want - checked_, model_.screen, checked_, want - checked_) == 0;
+    if (!same) {
+      differs("at a wait", screen_, model_.screen.substr(0, want));
     }
+    checked_ = want;
   }
 
   const reference::transcript &model_;
@@ -101,6 +95,7 @@ public:
 private:
   std::size_t limit_;
   const std::string &screen_;
+  std::size_t checked_ = 0; // how much of the screen earlier waits found as the model has it
   const twaddle::console_core *core_ = nullptr;
 };
 
@@ -108,7 +103,9 @@ class checked_words final : public twaddle::byte_source {
 public:
   checked_words(twaddle::string_source &source, checker &check) : source_(source), check_(check) {}
   twaddle::bytes_read read_some(std::span<char> into) override {
-    check_.asked(check_.model_.at_byte, source_.taken());
+    if (!source_.continuing()) { // the prompt shows again before the read goes on
+      check_.asked(check_.model_.at_byte, source_.taken());
+    }
     return source_.read_some(into);
   }
 
@@ -140,52 +137,24 @@ private:
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
-  if (size < 3) {
+  run_input input;
+  if (!decode_run(std::string_view(reinterpret_cast<const char *>(data), size), input)) {
     return 0;
   }
-  std::string_view in(reinterpret_cast<const char *>(data), size);
-  auto byte = [&] {
-    const auto b = static_cast<std::uint8_t>(in.front());
-    in.remove_prefix(1);
-    return b;
-  };
-  reference::script s;
-  s.seed = static_cast<std::uint16_t>(byte() | byte() << 8);
-  const std::uint8_t flags = byte();
-  s.keyboard = (flags & 1) != 0;
-  const bool failing = (flags & 2) != 0;
-  const unsigned kind = flags >> 5;
-  s.out = screens[kind % 5];
-  std::size_t limit = std::string::npos;
-  if (failing) {
-    if (in.size() < 2) {
-      return 0;
-    }
-    limit = static_cast<std::size_t>(byte() | byte() << 8);
-  }
-  if (s.keyboard && kind >= 5 && in.size() >= 2) {
-    s.suspend_key = byte();
-    s.suspend_thrown_away = (byte() & 1) != 0;
-  }
-  std::vector<std::size_t> chunks;
-  for (int k = (flags >> 2) & 7; k > 0 && !in.empty(); --k) {
-    chunks.push_back(std::size_t{byte()} + 1);
-  }
-  if (s.keyboard) {
-    const std::size_t cut = std::min(in.find('\xff'), in.size());
-    s.keys = in.substr(0, cut);
-    s.words = in.substr(std::min(cut + 1, in.size()));
-  } else {
-    s.words = in;
-  }
-
+  const reference::script &s = input.s;
+  const std::size_t limit = input.limit;
+  const std::vector<std::size_t> &chunks = input.chunks;
+  const std::vector<twaddle::key_press> &presses = input.presses;
   const reference::transcript model = reference::run(s);
   std::string screen;
   checker check(model, s, limit, screen);
+  const auto suspends =
+      s.suspend_thrown_away ? twaddle::suspend_kind::thrown_away : twaddle::suspend_kind::stops;
   twaddle::string_source words(s.words, chunks, s.keyboard);
-  twaddle::string_keys keys(s.keys, s.suspend_key,
-                            s.suspend_thrown_away ? twaddle::suspend_kind::thrown_away
-                                                  : twaddle::suspend_kind::stops);
+  if (s.keyboard && s.suspend_key) {
+    words.stop_at(*s.suspend_key, suspends);
+  }
+  twaddle::string_keys keys(presses, s.suspend_key, suspends);
   checked_words checked(words, check);
   checked_keys keyboard(keys, check);
   twaddle::string_sink sink(screen);

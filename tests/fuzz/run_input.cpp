@@ -1,0 +1,68 @@
+#include "run_input.h"
+
+#include "reference_keys.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace {
+
+constexpr reference::screen screens[] = {
+    reference::screen::terminal, reference::screen::dumb, reference::screen::eight_bit,
+    reference::screen::dumb_eight_bit, reference::screen::file};
+
+} // namespace
+
+bool decode_run(std::string_view in, run_input &out) {
+  if (in.size() < 3) {
+    return false;
+  }
+  auto byte = [&] {
+    const auto b = static_cast<std::uint8_t>(in.front());
+    in.remove_prefix(1);
+    return b;
+  };
+  reference::script &s = out.s;
+  s.seed = static_cast<std::uint16_t>(byte() | byte() << 8);
+  const std::uint8_t flags = byte();
+  s.keyboard = (flags & 1) != 0;
+  const bool failing = (flags & 2) != 0;
+  const unsigned kind = flags >> 5;
+  s.out = screens[kind % 5];
+  if (failing) {
+    if (in.size() < 2) {
+      return false;
+    }
+    out.limit = static_cast<std::size_t>(byte() | byte() << 8);
+  }
+  if (s.keyboard && kind >= 5 && in.size() >= 2) {
+    s.suspend_key = byte();
+    s.suspend_thrown_away = (byte() & 1) != 0;
+  }
+  for (int k = (flags >> 2) & 7; k > 0 && !in.empty(); --k) {
+    out.chunks.push_back(std::size_t{byte()} + 1);
+  }
+  if (!s.keyboard) {
+    s.words = in;
+    return true;
+  }
+  const std::size_t cut = std::min(in.find('\xff'), in.size());
+  std::vector<twaddle::test::arrival> sent;
+  for (const char c : in.substr(0, cut)) {
+    sent.push_back({static_cast<unsigned char>(c), 0});
+  }
+  const bool utf8 =
+      s.out != reference::screen::eight_bit && s.out != reference::screen::dumb_eight_bit;
+  for (const reference::key_press &p : reference::key_presses(sent, utf8)) {
+    twaddle::key_press press{{}, p.one_byte};
+    for (const int c : p.codes) {
+      press.codes.push_back(static_cast<unsigned char>(c));
+      out.codes += static_cast<char>(c);
+      s.one_byte.push_back(p.one_byte);
+    }
+    out.presses.push_back(press);
+  }
+  s.keys = out.codes;
+  s.words = in.substr(std::min(cut + 1, in.size()));
+  return true;
+}
