@@ -1,4 +1,5 @@
 // The keyboard, the box and the redraw after `fg`, through the real program on a terminal.
+#include "key_names.h"
 #include "pty_session.h"
 #include "transcript.h"
 
@@ -32,11 +33,11 @@ TEST_P(KeyPresses, GiveThePcsCodes) {
   options.locale = c.locale;
   pty_session run(options);
   ASSERT_TRUE(run.wait_for("D- Custom")); // the box is drawn as the locale has it
-  run.send(std::string(c.before) + c.sequence);
+  run.send(keys(c.before) + keys(c.sequence));
   for (const std::string &s : c.shown) {
     ASSERT_TRUE(run.wait_for(s));
   }
-  run.send(c.finish);
+  run.send(keys(c.finish));
   expect_clean_exit(run);
   EXPECT_EQ(count(run.output(), "D- Custom"), c.turns);
   EXPECT_EQ(count(run.output(), question), c.turns);
@@ -51,16 +52,16 @@ INSTANTIATE_TEST_SUITE_P(
     Table, KeyPresses,
     testing::Values(
         // Alt-F7 is 0 and 0x6E, "n": at the story wait it answers the question too.
-        press_case{"AltF7AtTheStoryWait", "a", "\x1b[18;3~", {question}, "", 1},
+        press_case{"AltF7AtTheStoryWait", "a", "<m-f7>", {question}, "", 1},
         // Ctrl-F7 is 0 and 0x64, "d": at the question, another turn with the custom entry.
         press_case{"CtrlF7AtTheQuestion",
                    "a ",
-                   "\x1b[18;5~",
+                   "<c-f7>",
                    {question, clear + menu + noun_prompt},
                    "\x04 n",
                    2},
         // Alt-N is 0 and 0x31: at the story wait, the question and then "1", another turn.
-        press_case{"AltNAtTheStoryWait", "a", "\x1bn", {question, clear + menu}, "c n", 2},
+        press_case{"AltNAtTheStoryWait", "a", "<m-n>", {question, clear + menu}, "c n", 2},
         one_code_at_menu("AcuteEAtTheMenu", "é"), one_code_at_menu("EuroSignAtTheMenu", "€"),
         one_code_at_menu("EmojiAtTheMenu", "😀"),
         // Not UTF-8: each byte is a key press of its own, the second one the story key.
@@ -71,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
         one_code_at_menu("UrxvtMouseClickThenC", "\x1b[32;80;1Mc"),
         one_code_at_menu("FocusReportsThenC", "\x1b[I\x1b[Oc"),
         // Meta, Ctrl, Alt and Shift all held (parameter 16): Alt wins, so Alt-F7, "n".
-        press_case{"F7WithEveryModifierAtTheStoryWait", "a", "\x1b[18;16~", {question}, "", 1},
+        press_case{"F7WithEveryModifierAtTheStoryWait", "a", "<s-m-c-M-f7>", {question}, "", 1},
         // C0 and C1 start no character: with the byte after them, two keys, the second the
         // story key.
         press_case{"C0IsAKeyOfItsOwn", "", "\xC0\x80", {"ly!", question}, "n", 1},
@@ -196,7 +197,7 @@ TEST_P(AfterFg, TheScreenShowsWhatIsAsked) {
   ASSERT_TRUE(run.wait_for(c.shown_again));
   run.send(c.key);
   ASSERT_TRUE(run.wait_for(c.answer));
-  run.send(c.finish);
+  run.send(keys(c.finish));
   expect_clean_exit(run);
   const std::string after = run.output().substr(before);
   EXPECT_TRUE(after.starts_with(c.shown_again + c.answer)) << testing::PrintToString(after);

@@ -1,5 +1,6 @@
 // Whole runs of the real program on a pseudo-terminal: the screen a user sees at each wait,
 // keys, typed words, output to a pipe, and a story alone.
+#include "key_names.h"
 #include "pty_session.h"
 #include "transcript.h"
 
@@ -106,11 +107,11 @@ TEST_P(FunctionKeys, AreReadAsTwoKeys) {
   const std::time_t from = std::time(nullptr);
   pty_session run;
   ASSERT_TRUE(run.wait_for(menu));
-  run.send(std::string(c.before) + c.sequence);
+  run.send(keys(c.before) + keys(c.sequence));
   for (const std::string &s : c.shown) {
     ASSERT_TRUE(run.wait_for(s));
   }
-  run.send(c.finish);
+  run.send(keys(c.finish));
   expect_clean_exit(run);
   const std::time_t to = std::time(nullptr);
   const std::string out = run.output();
@@ -134,29 +135,25 @@ key_case at_question(const char *name, const char *sequence) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, FunctionKeys,
-    testing::Values(at_menu("UpAtMenu", "\x1b[A"), at_menu("F1Ss3AtMenu", "\x1bOP"),
-                    at_menu("F5AtMenu", "\x1b[15~"), at_menu("F12AtMenu", "\x1b[24~"),
-                    at_menu("DeleteAtMenu", "\x1b[3~"), at_menu("CtrlLeftAtMenu", "\x1b[1;5D"),
-                    // Up's scan code 72 is "H", Home's 71 "G": keys without an action.
-                    at_question("UpAtQuestion", "\x1b[A"), at_question("HomeAtQuestion", "\x1bOH"),
-                    // F9's scan code 67 is "C": style C's story.
-                    key_case{"F9AtQuestion",
-                             "a ",
-                             "\x1b[20~",
-                             {question, clear + menu, "  So, ", "ly!"},
-                             " n",
-                             2,
-                             'c'},
-                    // F10's 68 is "D": the custom entry, which Ctrl-D ends at once.
-                    key_case{"F10AtQuestion",
-                             "a ",
-                             "\x1b[21~",
-                             {question, clear + menu + noun_prompt},
-                             "\x04 n",
-                             2,
-                             'a'},
-                    // Escape alone is one key: a story, whose key is still awaited.
-                    key_case{"EscapeAloneAtMenu", "", "\x1b", {"  So, ", "ly!"}, " n", 1, '-'}),
+    testing::Values(
+        at_menu("UpAtMenu", "<up>"), at_menu("F1Ss3AtMenu", "<f1>"), at_menu("F5AtMenu", "<f5>"),
+        at_menu("F12AtMenu", "<f12>"), at_menu("DeleteAtMenu", "<del>"),
+        at_menu("CtrlLeftAtMenu", "<c-left>"),
+        // Up's scan code 72 is "H", Home's 71 "G": keys without an action.
+        at_question("UpAtQuestion", "<up>"), at_question("HomeAtQuestion", "<ss3-home>"),
+        // F9's scan code 67 is "C": style C's story.
+        key_case{
+            "F9AtQuestion", "a ", "<f9>", {question, clear + menu, "  So, ", "ly!"}, " n", 2, 'c'},
+        // F10's 68 is "D": the custom entry, which Ctrl-D ends at once.
+        key_case{"F10AtQuestion",
+                 "a ",
+                 "<f10>",
+                 {question, clear + menu + noun_prompt},
+                 "<c-d> n",
+                 2,
+                 'a'},
+        // Escape alone is one key: a story, whose key is still awaited.
+        key_case{"EscapeAloneAtMenu", "", "<esc>", {"  So, ", "ly!"}, " n", 1, '-'}),
     case_name);
 
 TEST(Terminal, TypedAheadWordsAnswerPromptsAndCtrlDReleasesTheRest) {

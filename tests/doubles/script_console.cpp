@@ -6,12 +6,12 @@
 namespace twaddle {
 
 bytes_read string_source::read_some(std::span<char> into) {
-  if (stop_ && !rest_.empty() && static_cast<unsigned char>(rest_.front()) == *stop_) {
+  while (stop_ && !rest_.empty() && static_cast<unsigned char>(rest_.front()) == *stop_) {
     rest_.remove_prefix(1);
     if (kind_ == suspend_kind::stops) {
       return {read_status::continued};
     }
-    return read_some(into); // thrown away: the read goes on
+    // thrown away: the read goes on
   }
   std::size_t n = std::min(rest_.size(), into.size());
   if (next_chunk_ < chunks_.size()) {

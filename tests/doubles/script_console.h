@@ -120,10 +120,6 @@ public:
   static script_console typed(std::string_view keys, std::string_view typed,
                               std::vector<std::size_t> chunks = {});
 
-  // From now on, a write fails with ENOSPC once the program has written `limit` bytes.
-  void fail_writes_after(std::size_t limit) { sink_.limit = limit; }
-  bool write_failed() const { return core_.write_error() != 0; }
-
   // Everything written so far, held-back output included.
   const std::string &screen() {
     core_.flush();
