@@ -527,6 +527,18 @@ TEST(LostTerminal, LeftBehindByAScriptEndsQuietly) {
   EXPECT_EQ(run.unmatched(), "") << "nothing written, no complaint";
 }
 
+// A line that reports EIO at a key read, as some do when they hang up (a preloaded read stands
+// in for one): that ends the run quietly too, with status 0 and the modes back.
+TEST(LostTerminal, KeyReadsFailingWithEioEndTheRunQuietly) {
+  session_options options;
+  options.shim = "read-eio";
+  pty_session run(options);
+  ASSERT_TRUE(run.wait_for(menu));
+  run.send("c");
+  expect_clean_exit(run);
+  EXPECT_EQ(run.unmatched(), "") << "nothing written, no complaint";
+}
+
 // Run by a script, as `sh -c 'twaddle; :'` runs it, the program is not its group's leader:
 // keys still act at once, without echo.
 TEST(NotGroupLeader, KeysActAtOnceWithoutEcho) {

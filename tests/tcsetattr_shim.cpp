@@ -10,6 +10,7 @@
 //   ignore-keys  every change that turns line input off says it worked and changes nothing
 //   box-cut      the first write to standard output that switches to the line-drawing set
 //                (ESC ( 0) is made up to one byte past the switch, then SIGTERM comes
+//   read-eio     every key read of standard input fails with EIO, as on a line that hangs up
 // A wait lasts 1.5 s, or until a signal handler has run.
 #include <cerrno>
 #include <csignal>
@@ -81,4 +82,14 @@ extern "C" ssize_t write(int fd, const void *bytes, size_t size) {
   const ssize_t written = real(fd, bytes, at + 4);
   (void)raise(SIGTERM);
   return written;
+}
+
+extern "C" ssize_t read(int fd, void *into, size_t size) {
+  using real_t = ssize_t (*)(int, void *, size_t);
+  static const auto real = reinterpret_cast<real_t>(dlsym(RTLD_NEXT, "read"));
+  if (fd == STDIN_FILENO && size == 1 && asked("read-eio")) {
+    errno = EIO;
+    return -1;
+  }
+  return real(fd, into, size);
 }
