@@ -164,7 +164,9 @@ TEST(Words, MenuRunTakesTheFilesWordsEveryTime) {
 
 // A word of more than 14 bytes in the file is cut as a typed one is.
 TEST(Words, LongWordsAreCutAsTypedOnes) {
-  std::vector<std::string> words = {"configurationally", "Ünterseebootfahrer", "cat"};
+  // Cut at 14; cut back to a whole character; C0 at the 14th byte starts none, so cut at 14.
+  std::vector<std::string> words = {"configurationally", "Ünterseebootfahrer",
+                                    "abcdefghijklm\xC0\x80\x80", "cat"};
   while (words.size() < 28) {
     words.push_back("w" + std::to_string(words.size()));
   }
