@@ -4,7 +4,7 @@
 
 namespace twaddle {
 
-bytes_read console_core::word_source::read_some(std::span<char> into) {
+bytes_read console_core::word_input::read_some(std::span<char> into) {
   for (;;) {
     if (core_.keys_ != nullptr) {
       core_.out_.flush();

@@ -75,9 +75,9 @@ private:
   // The words, with everything held back written out before each read when keys come from a
   // keyboard, and the wait's screen shown again after a continue; nothing once a write has
   // failed.
-  class word_source final : public byte_source {
+  class word_input final : public byte_source {
   public:
-    explicit word_source(console_core &core, byte_source &input) : core_(core), input_(input) {}
+    explicit word_input(console_core &core, byte_source &input) : core_(core), input_(input) {}
     bytes_read read_some(std::span<char> into) override;
 
   private:
@@ -91,7 +91,7 @@ private:
   key_source *keys_;
   screen_kind screen_;
   output_buffer out_;
-  word_source words_;
+  word_input words_;
   input_buffer input_;
   wait_screen again_;
 };

@@ -190,6 +190,10 @@ bool enter(mode m) {
   }
 }
 
+mode mode_in_force() {
+  return static_cast<mode>(static_cast<int>(shared.in_force));
+}
+
 // Whether the terminal really is in key mode: tcsetattr succeeds when it could make any one
 // of the changes asked for.
 bool key_mode_in_force() {
@@ -455,7 +459,7 @@ bool terminal::resume() {
     if (!read_user_modes()) {
       return false;
     }
-    enter(static_cast<mode>(static_cast<int>(shared.in_force)));
+    enter(mode_in_force());
   } while (take_events().any());
   return true;
 }

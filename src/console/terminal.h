@@ -1,8 +1,8 @@
 // Standard input as a terminal: key mode for the whole run, the user's own modes while the
 // words of a custom entry are typed, and the user's modes back on every way out, signals
 // included. The user's modes are those in force while the program has the terminal in the
-// foreground. In the background the program never touches the terminal: it neither reads,
-// writes nor changes the modes, but waits, stopped, until it is brought to the foreground.
+// foreground. In the background the program neither reads the terminal nor changes its modes,
+// nor shows a wait's screen: it waits, stopped, until it is brought to the foreground.
 //
 // The signal handlers do only what must happen before the process stops or dies: put the
 // user's modes back, re-raise, record what came and wake the wait. A stop and continue, of any
