@@ -103,10 +103,7 @@ TEST(ExitPaths, HangUpWithSighupIgnoredEndsTheRun) {
   pty_session run(options);
   ASSERT_TRUE(run.wait_for(menu));
   run.hang_up();
-  const auto status = run.wait_exit();
-  ASSERT_TRUE(status) << "still running after the hang-up";
-  ASSERT_TRUE(WIFEXITED(*status)) << *status;
-  EXPECT_EQ(WEXITSTATUS(*status), 0);
+  ASSERT_TRUE(ends_with_status(run, 0)) << "still running after the hang-up";
 }
 
 // On a terminal that is not UTF-8 the menu box is drawn in the terminal's line-drawing set. A
@@ -476,10 +473,7 @@ TEST_P(HangUpWhileStopped, EndsTheRun) {
   ASSERT_TRUE(run.wait_for_piped(menu));
   ASSERT_TRUE(run.stop_by_key());
   run.hang_up();
-  const auto status = run.wait_exit();
-  ASSERT_TRUE(status) << "still running after the hang-up";
-  ASSERT_TRUE(WIFEXITED(*status));
-  EXPECT_EQ(WEXITSTATUS(*status), GetParam().status);
+  ASSERT_TRUE(ends_with_status(run, GetParam().status)) << "still running after the hang-up";
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, HangUpWhileStopped,
@@ -502,10 +496,7 @@ TEST(HangUp, WhileWritingEndsTheRunQuietly) {
   run.send(turns);
   ASSERT_TRUE(run.wait_blocked_in_write());
   run.hang_up();
-  const auto status = run.wait_exit();
-  ASSERT_TRUE(status) << "still running after the hang-up";
-  ASSERT_TRUE(WIFEXITED(*status));
-  EXPECT_EQ(WEXITSTATUS(*status), 0);
+  ASSERT_TRUE(ends_with_status(run, 0)) << "still running after the hang-up";
 }
 
 // A job left behind by a script that has ended (sh -c 'twaddle </dev/tty & sleep 1'): the
@@ -520,10 +511,7 @@ TEST(LostTerminal, LeftBehindByAScriptEndsQuietly) {
   run.end_script();
   ASSERT_TRUE(run.wait_terminal_with_shell());
   run.send("c");
-  const auto status = run.wait_exit();
-  ASSERT_TRUE(status) << "still running";
-  ASSERT_TRUE(WIFEXITED(*status)) << *status;
-  EXPECT_EQ(WEXITSTATUS(*status), 0);
+  ASSERT_TRUE(ends_with_status(run, 0)) << "still running";
   EXPECT_EQ(run.unmatched(), "") << "nothing written, no complaint";
 }
 
@@ -559,10 +547,7 @@ TEST(WriteFailure, FullDiskEndsTheRunWithoutAKey) {
   session_options options;
   options.out = output_to::full_disk;
   pty_session run(options);
-  const auto status = run.wait_exit();
-  ASSERT_TRUE(status) << "waiting for a key";
-  ASSERT_TRUE(WIFEXITED(*status)) << *status;
-  EXPECT_EQ(WEXITSTATUS(*status), 1);
+  ASSERT_TRUE(ends_with_status(run, 1)) << "waiting for a key";
   EXPECT_TRUE(run.wait_for("twaddle: write error: No space left on device\n"));
   EXPECT_TRUE(same_modes(run.modes(), run.initial_modes()));
 }
@@ -579,10 +564,7 @@ TEST(WriteFailure, OutputPipeClosedDuringACustomEntry) {
   ASSERT_TRUE(run.wait_for_piped(noun_prompt));
   run.close_pipe();
   run.send("cat\r");
-  const auto status = run.wait_exit();
-  ASSERT_TRUE(status) << "waiting for the other words";
-  ASSERT_TRUE(WIFEXITED(*status)) << *status;
-  EXPECT_EQ(WEXITSTATUS(*status), 1);
+  ASSERT_TRUE(ends_with_status(run, 1)) << "waiting for the other words";
   EXPECT_TRUE(run.wait_for("twaddle: write error: Broken pipe\n"));
   EXPECT_TRUE(same_modes(run.modes(), run.initial_modes()));
 }

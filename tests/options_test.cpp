@@ -1,5 +1,6 @@
 // A story alone (-s), a seed to share (--seed) and the custom words from a file (--words),
 // through the real program, against the reference model of a whole run.
+#include "exit_status.h"
 #include "fuzz/reference_model.h"
 #include "process_run.h"
 #include "transcript.h"
@@ -91,8 +92,7 @@ TEST_P(StoryAlone, IsTheMenuRunsStoryAndALineBreak) {
   o.input = c.input;
   o.file = c.file;
   const process_result r = run_program(o);
-  ASSERT_TRUE(WIFEXITED(r.status)) << r.status;
-  EXPECT_EQ(WEXITSTATUS(r.status), 0);
+  EXPECT_TRUE(exited_with(r.status, 0));
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.out, model_story(c.seed, c.style) + "\n");
 }
@@ -126,8 +126,7 @@ TEST(StoryAlone, SeedOneStyleCIsTheWorkedExample) {
   process_options o;
   o.arguments = {"-s", "c", "--seed=1"};
   const process_result r = run_program(o);
-  ASSERT_TRUE(WIFEXITED(r.status));
-  EXPECT_EQ(WEXITSTATUS(r.status), 0);
+  EXPECT_TRUE(exited_with(r.status, 0));
   EXPECT_EQ(r.out, worked_example + "\n");
 }
 
@@ -140,8 +139,7 @@ TEST(Seed, MenuRunIsTheReferenceRun) {
     o.arguments = {"--seed=" + std::to_string(seed)};
     o.input = keys;
     const process_result r = run_program(o);
-    ASSERT_TRUE(WIFEXITED(r.status));
-    EXPECT_EQ(WEXITSTATUS(r.status), 0);
+    EXPECT_TRUE(exited_with(r.status, 0));
     EXPECT_EQ(r.out, model_run(seed, keys)) << "seed " << seed;
     EXPECT_EQ(run_program(o).out, r.out) << "seed " << seed;
   }
@@ -155,8 +153,7 @@ TEST(Words, MenuRunTakesTheFilesWordsEveryTime) {
   o.file = custom_words;
   o.input = "d yc yD n";
   const process_result r = run_program(o);
-  ASSERT_TRUE(WIFEXITED(r.status));
-  EXPECT_EQ(WEXITSTATUS(r.status), 0);
+  EXPECT_TRUE(exited_with(r.status, 0));
   EXPECT_EQ(r.err, "");
   const std::string keys = "d " + typed(thirty) + " yc yD " + typed(thirty) + " n";
   EXPECT_EQ(r.out, without_prompts(model_run(31, keys)));
@@ -178,8 +175,7 @@ TEST(Words, LongWordsAreCutAsTypedOnes) {
   o.arguments = {"--seed=3", "-s", "d", "-w", file_argument};
   o.file = file;
   const process_result r = run_program(o);
-  ASSERT_TRUE(WIFEXITED(r.status));
-  EXPECT_EQ(WEXITSTATUS(r.status), 0);
+  EXPECT_TRUE(exited_with(r.status, 0));
   const std::string screen = without_prompts(model_run(3, "d " + typed(words) + " n"));
   EXPECT_EQ(r.out,
             screen.substr(menu.size(), screen.size() - menu.size() - question.size()) + "\n");
@@ -198,8 +194,7 @@ TEST(Output, NonBlockingPipeThatFillsUpIsWaitedOn) {
   o.input = keys;
   o.out = output_kind::non_blocking_pipe;
   const process_result r = run_program(o);
-  ASSERT_TRUE(WIFEXITED(r.status)) << r.status;
-  EXPECT_EQ(WEXITSTATUS(r.status), 0);
+  EXPECT_TRUE(exited_with(r.status, 0));
   EXPECT_EQ(r.err, "");
   EXPECT_TRUE(r.waited_for_room);
   EXPECT_EQ(r.out, model_run(5, keys));
@@ -228,8 +223,7 @@ TEST_P(OptionFailures, StatusAndMessage) {
   o.file = c.file;
   o.out = c.out;
   const process_result r = run_program(o);
-  ASSERT_TRUE(WIFEXITED(r.status)) << r.status;
-  EXPECT_EQ(WEXITSTATUS(r.status), c.exit_status);
+  EXPECT_TRUE(exited_with(r.status, c.exit_status));
   EXPECT_EQ(r.out, "");
   std::string err = r.err;
   if (const auto at = err.find("/tmp/twaddle-words-"); at != std::string::npos) {

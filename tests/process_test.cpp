@@ -1,4 +1,5 @@
 // The real program with pipes, files and failing streams on its standard input and output.
+#include "exit_status.h"
 #include "process_run.h"
 #include "transcript.h"
 
@@ -36,8 +37,7 @@ TEST_P(Streams, StatusAndMessage) {
     ASSERT_TRUE(WIFSIGNALED(r.status)) << r.status;
     EXPECT_EQ(WTERMSIG(r.status), c.sig);
   } else {
-    ASSERT_TRUE(WIFEXITED(r.status)) << r.status;
-    EXPECT_EQ(WEXITSTATUS(r.status), c.exit_status);
+    EXPECT_TRUE(exited_with(r.status, c.exit_status));
   }
   EXPECT_EQ(r.err, c.err);
 }
@@ -98,8 +98,7 @@ TEST_P(Scripted, TextAndWriteSizes) {
   const std::time_t from = std::time(nullptr);
   const process_result r = run_program(o);
   const std::time_t to = std::time(nullptr);
-  ASSERT_TRUE(WIFEXITED(r.status));
-  EXPECT_EQ(WEXITSTATUS(r.status), 0);
+  EXPECT_TRUE(exited_with(r.status, 0));
   EXPECT_EQ(r.err, "");
   const bool found = some_second(from, to, [&](std::uint16_t seed) {
     std::string expected;
@@ -150,8 +149,7 @@ TEST_P(Arguments, AreReadAsGnuProgramsReadThem) {
   o.arguments = c.arguments;
   o.input = "c n"; // would be a story, were it played
   const process_result r = run_program(o);
-  ASSERT_TRUE(WIFEXITED(r.status));
-  EXPECT_EQ(WEXITSTATUS(r.status), c.exit_status);
+  EXPECT_TRUE(exited_with(r.status, c.exit_status));
   EXPECT_TRUE(r.out.starts_with(c.out)) << r.out;
   if (c.out.empty()) {
     EXPECT_EQ(r.out, "");
@@ -264,8 +262,7 @@ TEST(Arguments, HelpToAFullDiskFails) {
   o.arguments = {"--help"};
   o.out = output_kind::dev_full;
   const process_result r = run_program(o);
-  ASSERT_TRUE(WIFEXITED(r.status));
-  EXPECT_EQ(WEXITSTATUS(r.status), 1);
+  EXPECT_TRUE(exited_with(r.status, 1));
   EXPECT_EQ(r.err, "twaddle: write error: No space left on device\n");
 }
 

@@ -1,6 +1,7 @@
 #include "pty_session.h"
 
 #include "eventually.h"
+#include "exit_status.h"
 #include "proc_state.h"
 
 #include <cerrno>
@@ -632,11 +633,16 @@ testing::AssertionResult same_modes(const termios &a, const termios &b) {
   return testing::AssertionSuccess() << "the modes are the same";
 }
 
-void expect_clean_exit(pty_session &run, const termios &modes) {
+testing::AssertionResult ends_with_status(pty_session &run, int code) {
   const auto status = run.wait_exit();
-  ASSERT_TRUE(status) << "still running";
-  EXPECT_TRUE(WIFEXITED(*status)) << "status " << *status;
-  EXPECT_EQ(WEXITSTATUS(*status), 0);
+  if (!status) {
+    return testing::AssertionFailure() << "still running";
+  }
+  return exited_with(*status, code);
+}
+
+void expect_clean_exit(pty_session &run, const termios &modes) {
+  EXPECT_TRUE(ends_with_status(run, 0));
   EXPECT_TRUE(same_modes(run.modes(), modes));
 }
 

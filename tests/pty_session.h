@@ -187,6 +187,9 @@ testing::AssertionResult same_modes(const termios &a, const termios &b);
 void expect_clean_exit(pty_session &run, const termios &modes);
 void expect_clean_exit(pty_session &run);
 
+// Waits for the run to end by itself, and checks it exited with `code`.
+testing::AssertionResult ends_with_status(pty_session &run, int code);
+
 // Ends a run at its story wait as a user does: a key, the question, n; then a clean exit with
 // the modes `modes` (by default those before the run).
 void finish_run(pty_session &run, const termios &modes);
