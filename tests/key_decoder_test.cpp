@@ -1,5 +1,5 @@
 #include "console/key_decoder.h"
-#include "fuzz/reference_keys.h"
+#include "fuzz/terminal_keys.h"
 #include "timed_keys.h"
 #include "transcript.h"
 
@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <ostream>
+#include <set>
 
 #include <string>
 #include <vector>
@@ -117,11 +118,15 @@ INSTANTIATE_TEST_SUITE_P(
         key_case{"EscapeThenLetterAtOnceIsAlt", bytes("\x1bx"), {0, 0x2D}, 2, 0},
         key_case{
             "EscapeThenLetterAfterTheWait", join(bytes("\x1b"), {pause, 'x'}), {27, 'x'}, 1, 1},
-        key_case{"EscapeThenPunctuation", bytes("\x1b,"), {27, ','}, 1, 0},
+        key_case{"EscapeThenPunctuationWithoutAnAltCode", bytes("\x1b!"), {27, '!'}, 1, 0},
         key_case{"AltO", bytes("\x1bO"), {0, 0x18}, 2, 0},
         key_case{"EscapeThenOAfterTheWait", join(bytes("\x1b"), {pause, 'O'}), {27, 'O'}, 1, 1},
         key_case{"EscapeAtTheEnd", bytes("\x1b"), {27}, 1, 0},
-        key_case{"EscapeBracketByHand", join(bytes("\x1b["), {pause, 'x'}), {27, '[', 'x'}, 2, 1},
+        key_case{"EscapeBracketThenQuietIsAltBracket",
+                 join(bytes("\x1b["), {pause, 'x'}),
+                 {0, 26, 'x'},
+                 2,
+                 1},
         key_case{"BrokenOffSequence", join(bytes("\x1b[1"), {pause, 'x'}), {27, 'x'}, 1, 1},
         key_case{"ControlByteBreaksSequence", bytes("\x1b[1\x03"), {27, 3}, 1, 0},
         // A character is one key press: its code page 437 code, or '?' where it has none.
@@ -132,7 +137,15 @@ INSTANTIATE_TEST_SUITE_P(
         key_case{"SectionSignIsTwentyOne", bytes("§"), {21}, 1, 0},
         key_case{"SmileyIsOne", bytes("☺"), {1}, 1, 0},
         key_case{"HouseIs127", bytes("⌂"), {127}, 1, 0},
-        key_case{"OverlongFormIsNoCharacter", {0xE0, 0x81, 0xA4}, {'?'}, 1, 0},
+        // Over-long forms, surrogates and code points past U+10FFFF are no characters: each
+        // byte is a key of its own.
+        key_case{"OverlongFormIsNoCharacter", {0xE0, 0x83, 0xA9}, {0xE0, 0x83, 0xA9}, 1, 1},
+        key_case{"OverlongFourByteForm", {0xF0, 0x8F, 0xBF, 0xBF}, {0xF0, 0x8F, 0xBF, 0xBF}, 1, 2},
+        key_case{"SurrogateIsNoCharacter", {0xED, 0xA0, 0x80}, {0xED, 0xA0, 0x80}, 1, 1},
+        key_case{"PastTheLastCodePoint", {0xF4, 0x90, 0x80, 0x80}, {0xF4, 0x90, 0x80, 0x80}, 1, 2},
+        key_case{"LastSurrogateFreeThreeByteForm", bytes("\xED\x9F\xBF"), {'?'}, 1, 0},
+        key_case{"LastCodePoint", bytes("\xF4\x8F\xBF\xBF"), {'?'}, 1, 0},
+        key_case{"FirstThreeByteCharacter", bytes("\xE0\xA0\x80"), {'?'}, 1, 0},
         key_case{"CutShortCharacter", join({0xE3, 0x81}, {pause, 'a'}), {0xE3, 0x81, 'a'}, 2, 1},
         // Mouse and focus reports are no key presses at all.
         key_case{"X10MouseReport", bytes("\x1b[M !!x"), {'x'}, 1, 0},
@@ -156,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {0xA9, 'a'},
                  1,
                  1},
-        key_case{"NulAndHighBytes", {0, 255, 128}, {0, 255, 128}, 1, 2},
+        key_case{"NulIsCtrlTwo", {0, 255, 128}, {0, 3, 255, 128}, 2, 2},
         // C0 and C1 would only begin over-long forms, and F5 to FF code points past U+10FFFF:
         // no character starts with them, so each is a key of its own.
         key_case{"C0StartsNoCharacter", {0xC0, 0x80, 'a'}, {0xC0, 0x80, 'a'}, 1, 2},
@@ -164,7 +177,48 @@ INSTANTIATE_TEST_SUITE_P(
         key_case{"F5StartsNoCharacter", {0xF5, 0x80, 0x80, 0x80}, {0xF5, 0x80, 0x80, 0x80}, 1, 3},
         // A lead byte cut short by the next character's lead byte is a key of its own, and
         // that character is still read whole.
-        key_case{"LeadByteCutShortByALeadByte", bytes("\xC3\xC3\xA9"), {0xC3, 0x82}, 1, 1}),
+        key_case{"LeadByteCutShortByALeadByte", bytes("\xC3\xC3\xA9"), {0xC3, 0x82}, 1, 1},
+        // The PC's codes for keys that terminals send as Escape and a character.
+        key_case{"AltSpaceIsOneSpace", bytes("\x1b x"), {' ', 'x'}, 1, 1},
+        key_case{"AltEscape", join(bytes("\x1b\x1b"), {pause, 'x'}), {0, 1, 'x'}, 2, 1},
+        key_case{"AltBackspace", bytes("\x1b\x7f\x1b\b"), {0, 14, 0, 14}, 2, 2},
+        key_case{"AltEnter", bytes("\x1b\r"), {0, 28}, 2, 0},
+        key_case{"AltPunctuation",
+                 bytes("\x1b]\x1b;\x1b'\x1b`\x1b\\\x1b,\x1b.\x1b/\x1b-\x1b="),
+                 {0, 27, 0, 39, 0, 40, 0, 41, 0, 43, 0, 51, 0, 52, 0, 53, 0, 130, 0, 131},
+                 2,
+                 18},
+        key_case{"KeypadFive", bytes("\x1b[E\x1bOE\x1b[G"), {0, 76, 0, 76, 0, 76}, 2, 6},
+        key_case{"CtrlKeypadFive", bytes("\x1b[1;5E"), {0, 143}, 2, 0},
+        key_case{"ApplicationKeypadDigits",
+                 bytes("\x1bOp\x1bOq\x1bOu\x1bOy"),
+                 {'0', '1', '5', '9'},
+                 1,
+                 9},
+        key_case{"ApplicationKeypadEnterAndSigns",
+                 bytes("\x1bOM\x1bOj\x1bOk\x1bOl\x1bOm\x1bOn\x1bOo\x1bOX"),
+                 {13, '*', '+', ',', '-', '.', '/', '='},
+                 1,
+                 21},
+        // rxvt's Escape before a function or cursor key is Alt with that key.
+        key_case{"RxvtAltF7", bytes("\x1b\x1b[18~"), {0, 0x6E}, 2, 0},
+        key_case{"RxvtAltUp", bytes("\x1b\x1bOA"), {0, 0x98}, 2, 0},
+        key_case{"RxvtAltShiftF3", bytes("\x1b\x1b[25~"), {0, 0x6A}, 2, 0},
+        // No key is lost.
+        key_case{"Ss3ThenAByteThatEndsNoKeyIsAltO", bytes("\x1bOzy"), {0, 0x18, 'z', 'y'}, 2, 1},
+        key_case{"Ss3ThenAControlByte", bytes("\x1bO\x03"), {0, 0x18, 3}, 2, 0},
+        key_case{"LinuxBracketThenOtherByte", bytes("\x1b[[xy"), {27, 'x', 'y'}, 1, 1},
+        // Pastes, and a paste's end marker on its own, answer no wait.
+        key_case{"Paste", bytes("\x1b[200~Once upon a time\r\x1b[Anx\x1b[201~y"), {'y'}, 1, 0},
+        key_case{"PasteWithEscapesInside",
+                 bytes("\x1b[200~\x1b\x1b[20\x1b[201x\x1b[201~y"),
+                 {'y'},
+                 1,
+                 0},
+        key_case{"StrayPasteEnd", bytes("\x1b[201~y"), {'y'}, 1, 0},
+        // xterm's UTF-8 mouse mode: a value of 128 or more is a character of two bytes.
+        key_case{"Utf8MouseClickPastColumn95", bytes("\x1b[M \xC2\x80!y"), {'y'}, 1, 0},
+        key_case{"Utf8MouseClickFarRightAndDown", bytes("\x1b[M#\xDF\xBF\xC3\x80y"), {'y'}, 1, 0}),
     test::case_name);
 
 struct slow_case {
@@ -195,8 +249,46 @@ INSTANTIATE_TEST_SUITE_P(
         slow_case{"TwoByteCharacterTenMsApart", {{0xC3, 0}, {0xA9, 10}}, {0x82}},
         // Escape, then [ and A typed by hand a tenth of a second later: three keys.
         slow_case{"EscapeThenBracketByHand", {{27, 0}, {'[', 100}, {'A', 10}}, {27, '[', 'A'}},
+        // Escape and [ at once, then A by hand: Alt-[, then A.
+        slow_case{"EscapeBracketThenLetterByHand", {{27, 0}, {'[', 10}, {'A', 100}}, {0, 26, 'A'}},
+        // A sequence cut by a pause stays Escape, and what comes after it is keys.
+        slow_case{"SequenceCutByAPause",
+                  {{27, 0}, {'[', 0}, {'1', 0}, {'5', 100}, {'~', 0}},
+                  {27, '5', '~'}},
+        // A paste is read whole, however slowly it comes, up to a second between bytes.
+        slow_case{"SlowPaste",
+                  {{27, 0},
+                   {'[', 0},
+                   {'2', 0},
+                   {'0', 0},
+                   {'0', 0},
+                   {'~', 0},
+                   {'n', 900},
+                   {27, 900},
+                   {'[', 0},
+                   {'2', 0},
+                   {'0', 0},
+                   {'1', 0},
+                   {'~', 0},
+                   {'x', 0}},
+                  {'x'}},
+        // A paste whose end marker never comes ends after a second without a byte.
         slow_case{
-            "EscapeBracketThenLetterByHand", {{27, 0}, {'[', 10}, {'A', 100}}, {27, '[', 'A'}}),
+            "PasteWithoutItsEnd",
+            {{27, 0}, {'[', 0}, {'2', 0}, {'0', 0}, {'0', 0}, {'~', 0}, {'n', 0}, {'x', 1001}},
+            {'x'}},
+        slow_case{"PasteEndMarkerCutByAPause",
+                  {{27, 0},
+                   {'[', 0},
+                   {'2', 0},
+                   {'0', 0},
+                   {'0', 0},
+                   {'~', 0},
+                   {27, 0},
+                   {'[', 0},
+                   {'2', 0},
+                   {'x', 1001}},
+                  {'x'}}),
     test::case_name);
 
 // Escape alone is answered once the wait for the rest of a key press is over: not at once,
@@ -210,10 +302,6 @@ TEST(SlowLink, EscapeAloneIsAnsweredAfterTheWait) {
   EXPECT_EQ(test::next_code(keys), 'x');
 }
 
-// Every row of the PC keyboard's table, each a case of its own: every way terminals send the
-// key alone, with each modifier parameter, and in rxvt's forms. The codes come from the table.
-class PcKeys : public testing::TestWithParam<reference::pc_key> {};
-
 std::vector<int> codes_of(std::string_view sent, bool utf8 = true) {
   scripted_keys source(bytes(sent));
   key_decoder keys(source, utf8);
@@ -224,54 +312,122 @@ std::vector<int> codes_of(std::string_view sent, bool utf8 = true) {
   return got;
 }
 
-enum column { plain, shift, ctrl, alt };
-int code_in(const reference::pc_key &k, column c) {
-  return c == plain ? k.plain : c == shift ? k.shift : c == ctrl ? k.ctrl : k.alt;
-}
+// Every row of the PC keyboard's table, each a case of its own: the key with every set of
+// modifiers, as each terminal sends it (where it can), gives the PC's codes for it.
+class PcKeys : public testing::TestWithParam<reference::pc_key> {};
 
-TEST_P(PcKeys, GiveThePcsScanCodes) {
+TEST_P(PcKeys, AsEachTerminalSendsThem) {
+  const auto &keys = reference::pc_keys();
+  const auto found = std::find_if(keys.begin(), keys.end(), [](const reference::pc_key &k) {
+    return std::string_view(k.name) == GetParam().name;
+  });
+  const auto index = static_cast<int>(found - keys.begin());
+  std::set<int> columns_sent; // the PC's codes reached, with any modifier by any terminal
+  for (const reference::terminal t : reference::terminals) {
+    for (int held = 0; held < 16; ++held) {
+      for (int variant = 0; variant < 2; ++variant) {
+        reference::key_event e;
+        e.kind = reference::key_event::key;
+        e.index = index;
+        e.held = held;
+        e.variant = variant;
+        const auto sent = reference::sent_by(t, e);
+        if (!sent) {
+          continue;
+        }
+        const std::vector<int> want = reference::pc_codes(e);
+        EXPECT_EQ(codes_of(*sent), want)
+            << reference::name_of(t) << " held " << held << " " << testing::PrintToString(*sent);
+        columns_sent.insert(want.back());
+      }
+    }
+  }
   const reference::pc_key &k = GetParam();
-  for (const std::string &s : k.sequences) {
-    EXPECT_EQ(codes_of(s), (std::vector<int>{0, k.plain})) << testing::PrintToString(s);
-  }
-  // The parameter m is 1 + Shift 1, Alt 2, Ctrl 4 (Meta 8 counts as Alt); Alt wins over Ctrl,
-  // Ctrl over Shift.
-  const std::vector<std::pair<int, column>> by_parameter{
-      {1, plain}, {2, shift}, {3, alt}, {4, alt},  {5, ctrl}, {6, ctrl},
-      {7, alt},   {8, alt},   {9, alt}, {13, alt}, {16, alt}, {17, plain}};
-  for (const auto &[m, c] : by_parameter) {
-    std::vector<std::string> forms;
-    if (k.final != 0) {
-      forms.push_back("\x1b[1;" + std::to_string(m) + k.final);
+  for (const int code : {k.shift, k.ctrl, k.alt}) {
+    if (std::string_view(k.name) == "Tab" && code == k.ctrl) {
+      continue; // no terminal sends Ctrl-Tab apart from Tab
     }
-    if (k.number != 0) {
-      forms.push_back("\x1b[" + std::to_string(k.number) + ";" + std::to_string(m) + "~");
-    }
-    for (const std::string &s : forms) {
-      // Back-tab already holds Shift.
-      const column want = k.final == 'Z' && c == plain ? shift : c;
-      EXPECT_EQ(codes_of(s), (std::vector<int>{0, code_in(k, want)})) << testing::PrintToString(s);
-    }
-  }
-  if (k.number != 0) {
-    const std::string n = "\x1b[" + std::to_string(k.number);
-    EXPECT_EQ(codes_of(n + "$"), (std::vector<int>{0, k.shift})) << "rxvt's Shift";
-    EXPECT_EQ(codes_of(n + "^"), (std::vector<int>{0, k.ctrl})) << "rxvt's Ctrl";
-    EXPECT_EQ(codes_of(n + "@"), (std::vector<int>{0, k.ctrl})) << "rxvt's Ctrl-Shift";
-  }
-  if (k.final >= 'A' && k.final <= 'D') {
-    const char lower = static_cast<char>(k.final - 'A' + 'a');
-    EXPECT_EQ(codes_of(std::string("\x1b[") + lower), (std::vector<int>{0, k.shift}));
-    EXPECT_EQ(codes_of(std::string("\x1bO") + lower), (std::vector<int>{0, k.ctrl}));
-  }
-  if (k.final == 'P' || k.final == 'Q' || k.final == 'R' || k.final == 'S') {
-    // SS3 with the modifier alone, as some terminals send F1 to F4.
-    EXPECT_EQ(codes_of(std::string("\x1bO5") + k.final), (std::vector<int>{0, k.ctrl}));
+    EXPECT_TRUE(columns_sent.contains(code)) << "no terminal sends the key giving " << code;
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, PcKeys, testing::ValuesIn(reference::pc_keys()),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// Typed characters, Alt with each character key, the keypad in application mode, mouse clicks,
+// focus changes and pastes, as each terminal sends them.
+TEST(Terminals, SendThePcsCodesForCharactersAndReports) {
+  using reference::key_event;
+  std::vector<key_event> events;
+  auto add = [&events](key_event::kind_of kind, char32_t c = 0) -> key_event & {
+    key_event e;
+    e.kind = kind;
+    e.c = c;
+    return events.emplace_back(e);
+  };
+  for (char32_t c = 0; c < 0x80; ++c) {
+    if (c != 27) { // Escape alone waits for more: it has a case of its own
+      add(key_event::character, c);
+    }
+  }
+  for (const char32_t c : {U'é', U'ß', U'€', U'☺', U'⌂', U'ひ', U'😀', U'\u00A0', U'\U0010FFFD'}) {
+    add(key_event::character, c);
+  }
+  for (const char c : std::string("azAZ09[];'`\\,./-=\x7f\b\r ")) {
+    add(key_event::alt_character, static_cast<unsigned char>(c));
+  }
+  for (const char c : std::string("0123456789\r*+,-./=")) {
+    add(key_event::keypad, static_cast<unsigned char>(c));
+  }
+  for (const reference::mouse_form form :
+       {reference::mouse_form::x10, reference::mouse_form::utf8, reference::mouse_form::sgr,
+        reference::mouse_form::urxvt}) {
+    for (const int column : {1, 95, 96, 150, 223, 224, 1000}) {
+      for (const int variant : {0, 1}) {
+        key_event &e = add(key_event::mouse);
+        e.index = 2;
+        e.column = column;
+        e.row = 1 + column / 4;
+        e.form = form;
+        e.variant = variant;
+      }
+    }
+  }
+  add(key_event::focus).index = 0;
+  add(key_event::focus).index = 1;
+  for (const char *text : {"", "n", "Once upon a time\r\nN\x1b[A\x1b", "\x1b[200~\x1b[20"}) {
+    add(key_event::paste).text = text;
+  }
+  int sent_count = 0;
+  for (const bool utf8 : {true, false}) {
+    for (const key_event &e : events) {
+      for (const reference::terminal t : reference::terminals) {
+        const auto sent = reference::sent_by(t, e, utf8);
+        if (!sent) {
+          continue;
+        }
+        ++sent_count;
+        // Each is followed by an x a moment later, so Escape and the like are not cut short.
+        std::vector<int> want = reference::pc_codes(e, utf8);
+        want.push_back('x');
+        std::vector<int> sequence = bytes(*sent);
+        if (reference::quiet_after(e, *sent) > 0) {
+          sequence.push_back(pause);
+        }
+        sequence.push_back('x');
+        scripted_keys source(sequence);
+        key_decoder keys(source, utf8);
+        std::vector<int> got;
+        while (const auto code = test::next_code(keys)) {
+          got.push_back(*code);
+        }
+        EXPECT_EQ(got, want) << reference::name_of(t) << (utf8 ? " UTF-8 " : " 8-bit ")
+                             << testing::PrintToString(*sent);
+      }
+    }
+  }
+  EXPECT_GT(sent_count, 500);
+}
 
 // rxvt sends Shift-F3 to Shift-F10 as numbers of their own.
 TEST(PcKeys, RxvtShiftedFunctionKeys) {
@@ -342,18 +498,6 @@ TEST(TypedCharacters, AreTheirCodePage437Codes) {
     EXPECT_EQ(codes_of(character, false), each) << code;
   }
   iconv_close(cd);
-}
-
-// A hand-picked few against the model of the key fuzzer, to keep the two in step.
-TEST(KeysModel, AgreesOnAFewPresses) {
-  for (const std::string_view s :
-       {"\x1b[1;3P", "\x1b[15;6~", "\x1bOa\x1b[b", "\x1b[<0;1;1Mq", "é\x1bn", "\x1b[Z\x1b[24@"}) {
-    std::vector<test::arrival> timed;
-    for (const unsigned char b : s) {
-      timed.push_back({b, 0});
-    }
-    EXPECT_EQ(codes_of(s), reference::key_codes(timed)) << testing::PrintToString(std::string(s));
-  }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "key_decoder.h"
 
+#include "pc_keyboard.h"
 #include "utf8.h"
 
 #include <string_view>
@@ -9,86 +10,7 @@ namespace {
 
 constexpr unsigned char esc = 27;
 
-// The keys that have PC scan codes of their own, and the scan code each gives with a modifier
-// held. With several held the PC's priority applies: Alt, then Ctrl, then Shift.
-struct pc_key {
-  unsigned char plain, shift, ctrl, alt;
-};
-
-// clang-format off
-enum key : unsigned char {
-  f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12,
-  home, up, page_up, left, right, end, down, page_down, insert, del, tab,
-  no_key
-};
-// clang-format on
-
-// clang-format off
-constexpr pc_key pc_keys[] = {
-  //  plain  shift  ctrl   alt
-    {0x3B,  0x54,  0x5E,  0x68}, // F1
-    {0x3C,  0x55,  0x5F,  0x69}, // F2
-    {0x3D,  0x56,  0x60,  0x6A}, // F3
-    {0x3E,  0x57,  0x61,  0x6B}, // F4
-    {0x3F,  0x58,  0x62,  0x6C}, // F5
-    {0x40,  0x59,  0x63,  0x6D}, // F6
-    {0x41,  0x5A,  0x64,  0x6E}, // F7
-    {0x42,  0x5B,  0x65,  0x6F}, // F8
-    {0x43,  0x5C,  0x66,  0x70}, // F9
-    {0x44,  0x5D,  0x67,  0x71}, // F10
-    {0x85,  0x87,  0x89,  0x8B}, // F11
-    {0x86,  0x88,  0x8A,  0x8C}, // F12
-    {0x47,  0x47,  0x77,  0x97}, // Home
-    {0x48,  0x48,  0x8D,  0x98}, // Up
-    {0x49,  0x49,  0x84,  0x99}, // Page Up
-    {0x4B,  0x4B,  0x73,  0x9B}, // Left
-    {0x4D,  0x4D,  0x74,  0x9D}, // Right
-    {0x4F,  0x4F,  0x75,  0x9F}, // End
-    {0x50,  0x50,  0x91,  0xA0}, // Down
-    {0x51,  0x51,  0x76,  0xA1}, // Page Down
-    {0x52,  0x52,  0x92,  0xA2}, // Insert
-    {0x53,  0x53,  0x93,  0xA3}, // Delete
-    {0x09,  0x0F,  0x94,  0xA5}, // Tab (plain, it is the byte 9 itself)
-};
-// clang-format on
-
-// The modifiers as terminals number them: the parameter m of `CSI 1;m X` is 1 + these.
-constexpr int shift_held = 1, alt_held = 2, ctrl_held = 4, meta_held = 8;
-
-unsigned char scan_code(key k, int held) {
-  const pc_key &codes = pc_keys[k];
-  if ((held & (alt_held | meta_held)) != 0) {
-    return codes.alt;
-  }
-  if ((held & ctrl_held) != 0) {
-    return codes.ctrl;
-  }
-  return (held & shift_held) != 0 ? codes.shift : codes.plain;
-}
-
-// The letter keys of the PC keyboard by rows, each with the scan code of its first key; Alt
-// with a letter gives 0 and the letter key's scan code, and Alt with a digit 0 and 0x78 to
-// 0x81 for 1 to 9 and 0.
-struct key_row {
-  std::string_view keys;
-  unsigned char first_scan;
-};
-constexpr key_row letter_rows[] = {{"QWERTYUIOP", 0x10}, {"ASDFGHJKL", 0x1E}, {"ZXCVBNM", 0x2C}};
-constexpr key_row digit_row{"1234567890", 0x78};
-
-// The scan code of Alt with this character; 0 if it has none.
-unsigned char alt_scan(unsigned char c) {
-  const unsigned char upper = c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 32) : c;
-  for (const key_row &row : letter_rows) {
-    if (const auto at = row.keys.find(static_cast<char>(upper)); at != std::string_view::npos) {
-      return static_cast<unsigned char>(row.first_scan + at);
-    }
-  }
-  if (const auto at = digit_row.keys.find(static_cast<char>(c)); at != std::string_view::npos) {
-    return static_cast<unsigned char>(digit_row.first_scan + at);
-  }
-  return c == '\t' ? pc_keys[tab].alt : 0;
-}
+using namespace pc_keyboard;
 
 // The key of `ESC [ letter` or `ESC O letter`, and what the letter itself says of the
 // modifiers (rxvt sends Shift with a cursor key as a lower-case letter after CSI, Ctrl as one
@@ -111,6 +33,10 @@ letter_key key_for_letter(unsigned char final, unsigned char introducer) {
     return {home, 0};
   case 'F':
     return {end, 0};
+  case 'E':
+    return {keypad_5, 0};
+  case 'G': // the Linux console's keypad 5
+    return {introducer == '[' ? keypad_5 : no_key, 0};
   case 'P':
   case 'Q':
   case 'R':
@@ -127,6 +53,34 @@ letter_key key_for_letter(unsigned char final, unsigned char introducer) {
   }
   default:
     return {no_key, 0};
+  }
+}
+
+// The character a key of the keypad in application mode shows, sent as `ESC O final`; 0 for
+// none.
+unsigned char keypad_character(unsigned char final) {
+  if (final >= 'p' && final <= 'y') {
+    return static_cast<unsigned char>('0' + (final - 'p'));
+  }
+  switch (final) {
+  case 'M':
+    return '\r'; // Enter
+  case 'X':
+    return '=';
+  case 'j':
+    return '*';
+  case 'k':
+    return '+';
+  case 'l':
+    return ',';
+  case 'm':
+    return '-';
+  case 'n':
+    return '.';
+  case 'o':
+    return '/';
+  default:
+    return 0;
   }
 }
 
@@ -198,55 +152,22 @@ bool is_tilde_ending(unsigned char b) {
   return b == '~' || b == '$' || b == '^' || b == '@';
 }
 
+bool is_final_byte(unsigned char b) {
+  return b >= 0x40 && b <= 0x7E;
+}
+
+bool is_parameter_byte(unsigned char b) {
+  return b >= 0x20 && b <= 0x3F;
+}
+
 // The modifiers of a parameter m: 1 + Shift 1, Alt 2, Ctrl 4, Meta 8.
 int held_by_parameter(int m) {
   return m >= 2 && m <= 16 ? m - 1 : 0;
 }
 
-// Code page 437: the Unicode characters of codes 1 to 31 and 127 to 255, as the PC's screen
-// shows them. 1 to 31 are the PC's pictures for the control codes (a German keyboard types §
-// as 21, for one).
-constexpr char16_t cp437_low[32] = {0,      0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
-                                    0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,
-                                    0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,
-                                    0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC};
-constexpr char16_t cp437_high[129] = {
-    0x2302,                                                         // 127
-    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, // 128
-    0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5, // 136
-    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9, // 144
-    0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192, // 152
-    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA, // 160
-    0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB, // 168
-    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556, // 176
-    0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510, // 184
-    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F, // 192
-    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567, // 200
-    0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B, // 208
-    0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580, // 216
-    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4, // 224
-    0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229, // 232
-    0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248, // 240
-    0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0, // 248
-};
-
-// The code page 437 code of a character typed as UTF-8 (never plain ASCII, which comes as one
-// byte: an over-long form of it is no character at all).
-unsigned char cp437_code(char32_t c) {
-  if (c >= 0x80) {
-    for (unsigned i = 1; i < 32; ++i) {
-      if (cp437_low[i] == c) {
-        return static_cast<unsigned char>(i);
-      }
-    }
-    for (unsigned i = 0; i < 129; ++i) {
-      if (cp437_high[i] == c) {
-        return static_cast<unsigned char>(127 + i);
-      }
-    }
-  }
-  return key_decoder::no_such_character;
-}
+// The bracketed paste markers: `ESC [ 200 ~` before a paste, `ESC [ 201 ~` after it.
+constexpr int paste_start = 200, paste_end = 201;
+constexpr std::string_view paste_end_marker = "\x1b[201~";
 
 } // namespace
 
@@ -266,7 +187,8 @@ read_status key_decoder::take(unsigned char &byte, int timeout_ms) {
 }
 
 key_read key_decoder::next() {
-  // A mouse or focus report is read whole and gives no code: the next key press is read then.
+  // A mouse or focus report, or a paste, is read whole and gives no code: the next key press
+  // is read then.
   while (next_ == count_) {
     if (continued_) {
       continued_ = false;
@@ -286,6 +208,8 @@ key_read key_decoder::next() {
 void key_decoder::decode(unsigned char first) {
   if (first == esc) {
     decode_escape();
+  } else if (first == 0) {
+    push_scan(ctrl_2_scan);
   } else if (utf8_ && utf8::length(first) >= 2) {
     decode_utf8(first);
   } else {
@@ -294,8 +218,8 @@ void key_decoder::decode(unsigned char first) {
   }
 }
 
-// Escape alone; Escape and at once a letter, a digit or Tab, which is how terminals send Alt
-// with that key; or the start of a sequence.
+// Escape alone; Escape and at once a character key, which is how terminals send Alt with
+// that key; or the start of a sequence.
 void key_decoder::decode_escape() {
   unsigned char b = 0;
   if (take(b, follow_ms) != read_status::got_byte) {
@@ -303,19 +227,25 @@ void key_decoder::decode_escape() {
     one_byte_ = true;
     return;
   }
-  if (b == '[') {
-    decode_sequence('[');
+  if (b == '[' || b == 'O') {
+    decode_sequence(b, 0);
     return;
   }
-  if (b == 'O') {
-    // Alt-O, unless a sequence's final byte follows at once.
+  if (b == esc) {
+    // Alt-Esc, or rxvt's Escape before a function or cursor key: Alt with that key.
     unsigned char c = 0;
-    if (take(c, follow_ms) != read_status::got_byte) {
-      push_scan(alt_scan('O'));
-      return;
+    if (take(c, follow_ms) == read_status::got_byte) {
+      if (c == '[' || c == 'O') {
+        decode_sequence(c, alt_held);
+        return;
+      }
+      held_ = c;
     }
-    held_ = c;
-    decode_sequence('O');
+    push_scan(alt_scan(esc));
+    return;
+  }
+  if (b == ' ') {
+    push(' '); // the PC gives Alt-Space as a plain space
     return;
   }
   if (const unsigned char scan = alt_scan(b); scan != 0) {
@@ -327,27 +257,43 @@ void key_decoder::decode_escape() {
   one_byte_ = true;
 }
 
-// After `ESC [` or `ESC O`: parameter bytes (digits, ';' and the like), intermediate bytes,
-// then one final byte.
-void key_decoder::decode_sequence(unsigned char introducer) {
+// After `ESC [` or `ESC O` (with Alt held when rxvt sent an Escape before them): parameter
+// bytes (digits, ';' and the like), intermediate bytes, then one final byte.
+void key_decoder::decode_sequence(unsigned char introducer, int alt) {
   unsigned char b = 0;
   if (take(b, follow_ms) != read_status::got_byte) {
-    // Escape and then '[' typed by hand: two keys.
-    push(esc);
-    push(introducer);
+    // Nothing more at once: Alt-[ or Alt-O.
+    if (alt != 0) {
+      push_scan(alt_scan(esc));
+    }
+    push_scan(alt_scan(introducer));
+    return;
+  }
+  if (introducer == 'O' && !is_parameter_byte(b) &&
+      (!is_final_byte(b) ||
+       (key_for_letter(b, introducer).k == no_key && keypad_character(b) == 0))) {
+    // A byte that ends no key: Alt-O, then that byte.
+    held_ = b;
+    if (alt != 0) {
+      push_scan(alt_scan(esc));
+    }
+    push_scan(alt_scan('O'));
     return;
   }
   if (introducer == '[' && b == '[') {
     // Linux console: ESC [ [ A .. ESC [ [ E are F1 to F5.
-    if (take(b, follow_ms) == read_status::got_byte && b >= 'A' && b <= 'E') {
-      push_scan(pc_keys[f1 + (b - 'A')].plain);
-    } else {
-      push(esc);
+    if (take(b, follow_ms) == read_status::got_byte) {
+      if (b >= 'A' && b <= 'E') {
+        push_scan(scan_code(static_cast<key>(f1 + (b - 'A')), alt));
+        return;
+      }
+      held_ = b;
     }
+    push(esc);
     return;
   }
   if (introducer == '[' && b == 'M') {
-    drop_x10_mouse_report();
+    drop_mouse_report();
     return;
   }
   int numbers[2] = {0, 0};
@@ -356,13 +302,13 @@ void key_decoder::decode_sequence(unsigned char introducer) {
   bool other = false; // any parameter byte other than digits and ';'
   const bool sgr_mouse = b == '<';
   for (;;) {
-    if (b >= 0x40 && b <= 0x7E) {
-      break; // the final byte
+    if (is_final_byte(b)) {
+      break;
     }
     if (b == '$' && introducer == '[' && digits && parameter == 0 && !other) {
       break; // rxvt's Shift ending
     }
-    if (b < 0x20 || b > 0x3F) {
+    if (!is_parameter_byte(b)) {
       // Not part of a sequence: the sequence is broken off and this byte is a key of its own.
       held_ = b;
       push(esc);
@@ -386,11 +332,16 @@ void key_decoder::decode_sequence(unsigned char introducer) {
   }
   const unsigned char final = b;
   if (introducer == '[') {
-    // Mouse reports (SGR `ESC [ < ... M` or `m`, urxvt `ESC [ ... M`) and focus reports
-    // (`ESC [ I`, `ESC [ O`) are not key presses.
+    // Mouse reports (SGR `ESC [ < ... M` or `m`, urxvt `ESC [ ... M`), focus reports
+    // (`ESC [ I`, `ESC [ O`) and pastes are not key presses.
     const bool mouse = (sgr_mouse && (final == 'M' || final == 'm')) || (final == 'M' && !other);
     const bool focus = (final == 'I' || final == 'O') && !digits && !other && parameter == 0;
-    if (mouse || focus) {
+    const bool marker = final == '~' && !other && parameter == 0;
+    if (marker && numbers[0] == paste_start) {
+      drop_paste();
+      return;
+    }
+    if (mouse || focus || (marker && numbers[0] == paste_end)) {
       return;
     }
   }
@@ -398,17 +349,23 @@ void key_decoder::decode_sequence(unsigned char introducer) {
     push(esc);
     return;
   }
+  if (introducer == 'O') {
+    if (const unsigned char c = keypad_character(final); c != 0) {
+      push(c);
+      return;
+    }
+  }
   letter_key found{no_key, 0};
-  int held = 0;
+  int held = alt;
   if (introducer == '[' && is_tilde_ending(final)) {
     found = key_for_number(numbers[0]);
-    held = held_by_ending(final) | (parameter >= 1 ? held_by_parameter(numbers[1]) : 0);
+    held |= held_by_ending(final) | (parameter >= 1 ? held_by_parameter(numbers[1]) : 0);
   } else {
     found = key_for_letter(final, introducer);
     if (parameter >= 1) {
-      held = held_by_parameter(numbers[1]);
+      held |= held_by_parameter(numbers[1]);
     } else if (introducer == 'O' && digits) {
-      held = held_by_parameter(numbers[0]); // SS3 with the modifier alone: ESC O 5 P
+      held |= held_by_parameter(numbers[0]); // SS3 with the modifier alone: ESC O 5 P
     }
   }
   if (found.k == no_key) {
@@ -418,15 +375,57 @@ void key_decoder::decode_sequence(unsigned char introducer) {
   push_scan(scan_code(found.k, found.held | held));
 }
 
-// `ESC [ M` and three bytes: the button and the column and row, each plus 32.
-void key_decoder::drop_x10_mouse_report() {
-  unsigned char b = 0;
-  for (int i = 0; i < 3 && take(b, follow_ms) == read_status::got_byte; ++i) {
+// `ESC [ M` and three values: the button and the column and row, each plus 32. Each is one
+// byte, or in xterm's UTF-8 mouse mode a character of two bytes for values of 128 and over.
+void key_decoder::drop_mouse_report() {
+  for (int i = 0; i < 3; ++i) {
+    unsigned char b = 0;
+    if (take(b, follow_ms) != read_status::got_byte) {
+      return;
+    }
+    if (utf8_ && utf8::length(b) == 2) {
+      unsigned char c = 0;
+      if (take(c, follow_ms) != read_status::got_byte) {
+        return;
+      }
+      if (!utf8::is_continuation(c)) {
+        held_ = c; // one byte after all: c is the next value
+        continue;
+      }
+    }
+  }
+}
+
+// A paste, from its start marker to its end marker, or to a second without a byte: read and
+// thrown away as it comes.
+void key_decoder::drop_paste() {
+  std::size_t matched = 0; // of the end marker
+  while (matched < paste_end_marker.size()) {
+    unsigned char b = 0;
+    if (held_) {
+      b = *held_;
+      held_.reset();
+    } else {
+      const read_status got = source_.read_byte(b, paste_wait_ms);
+      if (got == read_status::continued) {
+        continued_ = true; // the paste goes on after a stop
+        continue;
+      }
+      if (got != read_status::got_byte) {
+        return;
+      }
+    }
+    // Only the marker's first byte is Escape, so a byte that breaks the match starts it
+    // again only if it is Escape.
+    matched = static_cast<unsigned char>(paste_end_marker[matched]) == b ? matched + 1
+              : b == esc                                                 ? 1
+                                                                         : 0;
   }
 }
 
 // A UTF-8 character is one key press and gives one code. Bytes that make no whole character
-// (a lead byte cut short, stray continuation bytes) are each a code of their own.
+// (a lead byte cut short or followed by a byte it cannot take, stray continuation bytes) are
+// each a code of their own.
 void key_decoder::decode_utf8(unsigned char lead) {
   const std::size_t length = utf8::length(lead);
   const int more = static_cast<int>(length) - 1;
@@ -438,7 +437,7 @@ void key_decoder::decode_utf8(unsigned char lead) {
     if (take(b, follow_ms) != read_status::got_byte) {
       break;
     }
-    if (!utf8::is_continuation(b)) {
+    if (!(count == 1 ? utf8::fits_second(lead, b) : utf8::is_continuation(b))) {
       held_ = b;
       break;
     }

@@ -21,16 +21,17 @@ protected:
 };
 
 // A key press gives one code (a plain byte, 27 for Escape and for sequences it does not know,
-// or the code page 437 code of a UTF-8 character) or two codes (0 and the PC's scan code, for
-// function and cursor keys, with their Shift, Ctrl and Alt forms, and for Alt with a letter or
-// a digit). Mouse and focus reports give no code at all. It reads exactly one key press at a
-// time, so what is typed after it stays queued.
+// the code page 437 code of a UTF-8 character, or the character a keypad key shows) or two
+// codes (0 and the PC's scan code, for function and cursor keys, with their Shift, Ctrl and Alt
+// forms, for Alt with a character key, and for the NUL byte, the PC's Ctrl-2). Mouse and focus
+// reports and pastes give no code at all. It reads exactly one key press at a time, so what is
+// typed after it stays queued.
 class key_decoder {
 public:
   // How long the rest of a key press may take to arrive after its first byte.
   static constexpr int follow_ms = 50;
-  // The code of a character that code page 437 does not have: a key without an action.
-  static constexpr unsigned char no_such_character = '?';
+  // How long a paste whose end marker never comes may go without a byte before it ends.
+  static constexpr int paste_wait_ms = 1000;
 
   // With utf8, the terminal sends UTF-8 and a character of several bytes is one key press;
   // otherwise every byte is a key press of its own.
@@ -47,8 +48,9 @@ private:
   read_status take(unsigned char &byte, int timeout_ms);
   void decode(unsigned char first);
   void decode_escape();
-  void decode_sequence(unsigned char introducer);
-  void drop_x10_mouse_report();
+  void decode_sequence(unsigned char introducer, int alt);
+  void drop_mouse_report();
+  void drop_paste();
   void decode_utf8(unsigned char lead);
   void push(unsigned char code) { codes_[count_++] = code; }
   void push_scan(unsigned char scan) {

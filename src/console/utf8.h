@@ -21,6 +21,15 @@ constexpr std::size_t length(unsigned char b) {
                                   : 0;
 }
 
+// Whether b can follow this lead byte as a character's second byte. Past E0, F0 and F4, and
+// after ED, only some continuation bytes can: the others would make an over-long form, a
+// surrogate (U+D800 to U+DFFF) or a code point past U+10FFFF.
+constexpr bool fits_second(unsigned char lead, unsigned char b) {
+  const unsigned char low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+  const unsigned char high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
+  return b >= low && b <= high;
+}
+
 // The bits of its code point that a lead byte of a character of `length` bytes holds.
 constexpr char32_t lead_bits(unsigned char lead, std::size_t length) {
   return lead & (0x7FU >> length);

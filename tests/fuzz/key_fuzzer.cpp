@@ -1,65 +1,85 @@
-// The key decoder fed with bytes and pauses, compared with the reference model. The input is
-// pairs of bytes: a key byte, and how many milliseconds (0 to 127) after the one before it
-// arrives. The decoder's waits run on the input's clock, not on a real one. Each input is
-// decoded twice: as from a terminal that sends UTF-8, and as from one that does not. Each code
-// is checked with whether it came from a key press of one byte, as only such a press can be
-// the user's suspend key.
+// The key decoder against terminals: the input is a run of key events (keys with modifiers,
+// typed characters, pastes, mouse clicks, focus changes), each sent as one of xterm, rxvt, the
+// Linux console, tmux or a VT100 sends it, and the decoder must give the PC's codes for each
+// from the PC's tables. The decoder's waits run on the input's clock, not on a real one. The
+// first byte says whether the terminal sends UTF-8, and whether the rest is instead raw bytes,
+// as hostile input: those must end, and give no more codes than they can make.
 #include "console/key_decoder.h"
-#include "reference_keys.h"
+#include "terminal_keys.h"
 #include "timed_keys.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
-  std::vector<twaddle::test::arrival> bytes;
-  for (std::size_t i = 0; i + 1 < size; i += 2) {
-    bytes.push_back({data[i], data[i + 1] & 0x7F});
+namespace {
+
+[[noreturn]] void fail(const char *what, const std::vector<int> &got,
+                       const std::vector<int> &want) {
+  (void)std::fprintf(stderr, "%s\n  decoder:", what);
+  for (const int c : got) {
+    (void)std::fprintf(stderr, " %d", c);
   }
-  // A terminal that sends UTF-8, and one that does not.
-  for (const bool utf8 : {true, false}) {
-    twaddle::test::timed_keys source(bytes);
-    twaddle::key_decoder keys(source, utf8);
-    std::vector<int> got;
-    std::vector<bool> alone;
-    while (const auto code = twaddle::test::next_code(keys)) {
-      got.push_back(*code);
-      alone.push_back(keys.alone());
-      if (got.size() > 4 * bytes.size()) {
-        (void)std::fprintf(stderr, "more codes than the bytes can make\n");
-        std::abort();
+  (void)std::fprintf(stderr, "\n  PC:     ");
+  for (const int c : want) {
+    (void)std::fprintf(stderr, " %d", c);
+  }
+  (void)std::fprintf(stderr, "\n");
+  std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+  if (size == 0) {
+    return 0;
+  }
+  const bool utf8 = (data[0] & 1) != 0;
+  const bool raw = (data[0] & 2) != 0;
+  const std::string_view in(reinterpret_cast<const char *>(data + 1), size - 1);
+  std::vector<twaddle::test::arrival> bytes;
+  std::vector<int> want;
+  std::vector<bool> one_byte;
+  if (raw) {
+    for (const char c : in) {
+      bytes.push_back({static_cast<unsigned char>(c), 0});
+    }
+  } else {
+    int quiet = 0;
+    for (const reference::sent_key &k : reference::events_from(in, utf8)) {
+      for (std::size_t i = 0; i < k.bytes.size(); ++i) {
+        bytes.push_back({static_cast<unsigned char>(k.bytes[i]), i == 0 ? quiet : 0});
       }
+      quiet = k.quiet_ms;
+      want.insert(want.end(), k.codes.begin(), k.codes.end());
+      one_byte.insert(one_byte.end(), k.codes.size(), k.one_byte);
     }
-    if (twaddle::test::next_code(keys)) {
-      (void)std::fprintf(stderr, "a code after the input has ended\n");
-      std::abort();
+  }
+  twaddle::test::timed_keys source(bytes);
+  twaddle::key_decoder keys(source, utf8);
+  std::vector<int> got;
+  std::vector<bool> alone;
+  while (const auto code = twaddle::test::next_code(keys)) {
+    got.push_back(*code);
+    alone.push_back(keys.alone());
+    if (got.size() > 2 * bytes.size() + 2) {
+      fail("more codes than the bytes can make", got, want);
     }
-    std::vector<int> want;
-    std::vector<bool> one_byte;
-    for (const reference::key_press &press : reference::key_presses(bytes, utf8)) {
-      want.insert(want.end(), press.codes.begin(), press.codes.end());
-      one_byte.insert(one_byte.end(), press.codes.size(), press.one_byte);
-    }
-    if (got == want && alone != one_byte) {
-      (void)std::fprintf(stderr, "a key press of one byte told apart wrongly (utf8 %d)\n",
-                         utf8 ? 1 : 0);
-      std::abort();
-    }
-    if (got != want) {
-      (void)std::fprintf(stderr,
-                         "codes differ from the model (utf8 %d):\n  decoder:", utf8 ? 1 : 0);
-      for (int c : got) {
-        (void)std::fprintf(stderr, " %d", c);
-      }
-      (void)std::fprintf(stderr, "\n  model:  ");
-      for (int c : want) {
-        (void)std::fprintf(stderr, " %d", c);
-      }
-      (void)std::fprintf(stderr, "\n");
-      std::abort();
-    }
+  }
+  if (twaddle::test::next_code(keys)) {
+    fail("a code after the input has ended", got, want);
+  }
+  if (raw) {
+    return 0;
+  }
+  if (got != want) {
+    fail(utf8 ? "codes differ from the PC's (UTF-8)" : "codes differ from the PC's (8-bit)", got,
+         want);
+  }
+  if (alone != one_byte) {
+    fail("a key press of one byte told apart wrongly", got, want);
   }
   return 0;
 }

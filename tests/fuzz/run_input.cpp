@@ -1,6 +1,6 @@
 #include "run_input.h"
 
-#include "reference_keys.h"
+#include "terminal_keys.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -47,18 +47,17 @@ bool decode_run(std::string_view in, run_input &out) {
     return true;
   }
   const std::size_t cut = std::min(in.find('\xff'), in.size());
-  std::vector<twaddle::test::arrival> sent;
-  for (const char c : in.substr(0, cut)) {
-    sent.push_back({static_cast<unsigned char>(c), 0});
-  }
   const bool utf8 =
       s.out != reference::screen::eight_bit && s.out != reference::screen::dumb_eight_bit;
-  for (const reference::key_press &p : reference::key_presses(sent, utf8)) {
-    twaddle::key_press press{{}, p.one_byte};
-    for (const int c : p.codes) {
+  for (const reference::sent_key &k : reference::events_from(in.substr(0, cut), utf8)) {
+    if (k.codes.empty()) {
+      continue; // a paste, a mouse click or a focus change is no key press
+    }
+    twaddle::key_press press{{}, k.one_byte};
+    for (const int c : k.codes) {
       press.codes.push_back(static_cast<unsigned char>(c));
       out.codes += static_cast<char>(c);
-      s.one_byte.push_back(p.one_byte);
+      s.one_byte.push_back(k.one_byte);
     }
     out.presses.push_back(press);
   }

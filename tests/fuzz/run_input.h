@@ -7,8 +7,8 @@
 // key, and a byte whose bit 0 says the kernel throws every suspend away; the chunk sizes, one
 // byte each (1 to 256), which are the most the first reads of the input hand out, as a pipe
 // hands out what has been written so far; then the script. With a keyboard the keys run up to
-// the first 0xFF and the typed words follow it. The keys are the bytes a terminal sends, read
-// into key presses by the key model (UTF-8 unless the screen is an 8-bit one); the suspend
+// the first 0xFF and the typed words follow it. The keys are key events, as the key fuzzer
+// makes them, each with the PC's codes (UTF-8 unless the screen is an 8-bit one); the suspend
 // key's byte among the typed words is the suspend key pressed while a word is read.
 #pragma once
 
