@@ -48,6 +48,11 @@ press_case one_code_at_menu(const char *name, const char *sequence) {
   return {name, "", sequence, {"  So, ", "ly!"}, " n", 1};
 }
 
+// At the menu, a key press of two codes: a story, and at once the question.
+press_case two_codes_at_menu(const char *name, const char *sequence) {
+  return {name, "", sequence, {"ly!", question}, "n", 1};
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Table, KeyPresses,
     testing::Values(
@@ -86,7 +91,33 @@ INSTANTIATE_TEST_SUITE_P(
                    "n",
                    1},
         // → is 26 in code page 437, as Ctrl-Z is; typed, it is a key like any other.
-        one_code_at_menu("RightArrowCharacterIsAKey", "→")),
+        one_code_at_menu("RightArrowCharacterIsAKey", "→"),
+        // Alt-Space is the one code 32; the keypad in application mode gives the characters
+        // its keys show, Enter 13.
+        one_code_at_menu("AltSpaceAtTheMenu", "<m-space>"),
+        one_code_at_menu("KeypadOneApplicationModeAtTheMenu", "\x1bOq"),
+        one_code_at_menu("KeypadEnterApplicationModeAtTheMenu", "\x1bOM"),
+        // Two codes at the menu: the story, and at once the question.
+        two_codes_at_menu("NulIsCtrlTwo", "<c-space>"), two_codes_at_menu("KeypadFive", "\x1b[E"),
+        two_codes_at_menu("KeypadFiveSs3", "\x1bOE"),
+        two_codes_at_menu("CtrlKeypadFive", "\x1b[1;5E"),
+        two_codes_at_menu("AltEscape", "\x1b\x1b"), two_codes_at_menu("AltBackspace", "\x1b\x7f"),
+        two_codes_at_menu("AltEnter", "\x1b\r"), two_codes_at_menu("AltBracket", "\x1b["),
+        two_codes_at_menu("AltComma", "\x1b,"), two_codes_at_menu("AltMinus", "\x1b-"),
+        // rxvt's Alt-F7 is 0 and 0x6E, "n": at the story wait it answers the question too.
+        press_case{"RxvtAltF7AtTheStoryWait", "a", "\x1b\x1b[18~", {question}, "", 1},
+        press_case{"RxvtAltUpAtTheQuestion", "a ", "\x1b\x1bOA", {clear + menu, "ly!"}, " n", 2},
+        // ESC O and a byte that ends no key: Alt-O (the story, the question), then the byte,
+        // which starts another turn.
+        press_case{"Ss3ThenAByteThatEndsNoKey", "", "\x1bOz", {question, clear + menu}, "c n", 2},
+        // ESC [ [ and a byte other than A to E: Escape (the story), then that byte (c, the
+        // question).
+        press_case{"LinuxBracketThenC", "", "\x1b[[c", {"ly!", question}, "n", 1},
+        // A click in xterm's UTF-8 mouse mode past column 95 is no key at all.
+        one_code_at_menu("Utf8MouseClickPastColumn95ThenC", "\x1b[M \xC3\x80!c"),
+        // Over-long forms are no character: each of the three bytes is a key of its own.
+        press_case{
+            "OverlongFormIsThreeKeys", "", "\xE0\x83\xA9", {question, clear + menu}, "c n", 2}),
     case_name);
 
 // A click in the right column was "n" at the question and ended the run; now it is nothing.

@@ -3,6 +3,7 @@
 #include "eventually.h"
 #include "exit_status.h"
 #include "proc_state.h"
+#include "transcript.h"
 
 #include <cerrno>
 #include <chrono>
@@ -23,11 +24,16 @@
 namespace twaddle::test {
 namespace {
 
-std::string normalized(std::string_view raw) {
+std::string normalized(std::string_view raw, bool with_paste_modes = false) {
   std::string s;
   s.reserve(raw.size());
   for (std::size_t i = 0; i < raw.size(); ++i) {
     if (raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n') {
+      continue;
+    }
+    if (!with_paste_modes &&
+        (raw.substr(i).starts_with(paste_on) || raw.substr(i).starts_with(paste_off))) {
+      i += paste_on.size() - 1;
       continue;
     }
     s += raw[i];
@@ -428,8 +434,9 @@ testing::AssertionResult pty_session::wait_for_next(std::string_view text) {
   return testing::AssertionSuccess();
 }
 
-testing::AssertionResult pty_session::wait_for(std::string_view text) {
-  const long long deadline = now_ms() + patience.count();
+testing::AssertionResult pty_session::wait_for(std::string_view text,
+                                               std::chrono::milliseconds within) {
+  const long long deadline = now_ms() + within.count();
   for (;;) {
     const std::string seen = normalized(raw_);
     const std::size_t at = seen.find(text, matched_);
@@ -442,6 +449,23 @@ testing::AssertionResult pty_session::wait_for(std::string_view text) {
       return testing::AssertionFailure()
              << "waited for " << testing::PrintToString(std::string(text)) << "\n  the screen had "
              << testing::PrintToString(seen.substr(matched_));
+    }
+    pump(static_cast<int>(left));
+  }
+}
+
+testing::AssertionResult pty_session::wait_until_output_ends_with(std::string_view text) {
+  const long long deadline = now_ms() + patience.count();
+  for (;;) {
+    const std::string seen = normalized(raw_, true);
+    if (seen.ends_with(text)) {
+      return testing::AssertionSuccess();
+    }
+    const long long left = deadline - now_ms();
+    if (left <= 0) {
+      return testing::AssertionFailure()
+             << "waited for the output to end with " << testing::PrintToString(std::string(text))
+             << "\n  it was " << testing::PrintToString(seen);
     }
     pump(static_cast<int>(left));
   }
@@ -480,8 +504,20 @@ std::string pty_session::output() const {
   return normalized(raw_);
 }
 
+std::string pty_session::output_with_paste_modes() const {
+  return normalized(raw_, true);
+}
+
 std::string pty_session::unmatched() const {
   return normalized(raw_).substr(matched_);
+}
+
+std::size_t pty_session::pending_input() const {
+  int count = 0;
+  if (ioctl(slave_, FIONREAD, &count) != 0) {
+    return static_cast<std::size_t>(-1);
+  }
+  return static_cast<std::size_t>(count);
 }
 
 termios pty_session::modes() const {

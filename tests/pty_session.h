@@ -6,6 +6,8 @@
 // streams set up as the options say.
 #pragma once
 
+#include "eventually.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -97,9 +99,14 @@ public:
   // Reads until the output after what earlier waits matched holds `text`; on success the next
   // wait starts after it. The output is compared with "\r\n" read as "\n". On failure it shows
   // the output still unmatched.
-  testing::AssertionResult wait_for(std::string_view text);
-  // All output so far, "\r\n" read as "\n".
+  testing::AssertionResult wait_for(std::string_view text,
+                                    std::chrono::milliseconds within = patience);
+  // All output so far, "\r\n" read as "\n". Bracketed paste mode going on and off is left out
+  // of it, and of what wait_for sees: output_with_paste_modes() keeps it.
   std::string output() const;
+  std::string output_with_paste_modes() const;
+  // Waits until all output so far, paste modes kept, ends with `text`.
+  testing::AssertionResult wait_until_output_ends_with(std::string_view text);
   // The output after the last match of wait_for.
   std::string unmatched() const;
 
@@ -108,6 +115,11 @@ public:
 
   // As wait_for, on what the program wrote to its standard output pipe.
   testing::AssertionResult wait_for_piped(std::string_view text);
+  // What the program wrote to its standard output pipe, as far as waits have read it.
+  const std::string &piped_output() const { return piped_raw_; }
+
+  // How many bytes typed on the terminal are still unread: what a shell would read next.
+  std::size_t pending_input() const;
 
   // The terminal's modes, read from the side the program uses: now, and before it started.
   termios modes() const;

@@ -19,6 +19,9 @@ inline const std::string menu = "╔══════════════�
                                 "║  D- Custom   ║\n"
                                 "╚══════════════╝\n";
 inline const std::string clear = "\x1b[H\x1b[2J";
+// Bracketed paste mode, on while keys are read on a terminal, off while words are typed.
+inline const std::string paste_on = "\x1b[?2004h";
+inline const std::string paste_off = "\x1b[?2004l";
 inline const std::string question = "\n\nDo another (y/n)?";
 // The four prompts of a custom entry, each written before seven word reads.
 inline const std::string noun_prompt = "\nI need a noun... ";

@@ -76,6 +76,9 @@ system_console::system_console() : screen_(isatty(STDOUT_FILENO) != 0) {
   if (screen.box == box_style::line_drawing) {
     terminal_.line_drawing_screen(STDOUT_FILENO);
   }
+  if (screen.clearable) {
+    terminal_.bracketed_paste_screen(STDOUT_FILENO);
+  }
   core_.emplace(input, keyboard_ ? &*keyboard_ : nullptr, stdout_, screen);
 }
 

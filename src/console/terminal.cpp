@@ -36,6 +36,9 @@ enum mode : int { mode_none, mode_keys, mode_line };
 //   set, closed by restore() after they are given back.
 // - charset: standard output, where it is a terminal that may be left in its line-drawing set
 //   by a menu box cut short; -1 otherwise. Set once, before the first box is written.
+// - paste, paste_on: standard output, where it is a terminal that takes bracketed paste mode,
+//   -1 otherwise; set once, before any key is read. Whether the mode is on there: changed only
+//   together with the terminal's modes, with the handlers held off, or in a handler.
 // - owner: whether a terminal object has the terminal; the constructor sets it, restore()
 //   clears it. No handler touches it.
 struct shared_state {
@@ -50,6 +53,8 @@ struct shared_state {
   volatile sig_atomic_t continued = 0;
   int wake[2] = {-1, -1};
   volatile sig_atomic_t charset = -1;
+  volatile sig_atomic_t paste = -1;
+  volatile sig_atomic_t paste_on = 0;
   bool owner = false;
 };
 shared_state shared;
@@ -171,6 +176,18 @@ bool read_user_modes() {
   return true;
 }
 
+// Bracketed paste is on while keys are read, so that a paste is read whole and answers no
+// wait, and off while the user types words, and whenever the terminal is not the program's.
+void show_paste_mode(bool on) {
+  if (shared.paste < 0 || (shared.paste_on != 0) == on) {
+    return;
+  }
+  const std::string_view mode = on ? escapes::bracketed_paste_on : escapes::bracketed_paste_off;
+  const ssize_t written = write(shared.paste, mode.data(), mode.size());
+  (void)written; // a screen that takes nothing more sends no pastes either
+  shared.paste_on = on ? 1 : 0;
+}
+
 // Normal code changes the mode only here: the mode is marked before it is set, and both
 // happen with the handlers held off, so a signal meets either the old mode or the new one. A
 // program that has lost the foreground waits, stopped, until it has it again, and then sets
@@ -181,6 +198,7 @@ bool enter(mode m) {
       const holding_off held;
       shared.in_force = m;
       if (set_modes(m == mode_keys ? shared.keys : shared.user)) {
+        show_paste_mode(m == mode_keys);
         return true;
       }
     }
@@ -262,6 +280,7 @@ void give_back() {
     return;
   }
   set_modes(shared.user);
+  show_paste_mode(false);
   if (shared.charset >= 0) {
     const std::string_view ascii = escapes::line_drawing_off;
     const ssize_t written = write(shared.charset, ascii.data(), ascii.size());
@@ -285,6 +304,7 @@ void on_fatal_signal(int sig, siginfo_t *info, void *context) {
     // It did not end the program: carry on in the mode that was in force.
     if (shared.in_force == mode_keys) {
       set_modes(shared.keys);
+      show_paste_mode(true);
     }
     errno = saved_errno;
     return;
@@ -407,6 +427,7 @@ void terminal::restore() {
     const holding_off held;
     shared.in_force = mode_none;
     set_modes(shared.user);
+    show_paste_mode(false);
   }
   give_back_actions();
   for (int &fd : shared.wake) {
@@ -416,6 +437,7 @@ void terminal::restore() {
     }
   }
   shared.charset = -1;
+  shared.paste = -1;
   shared.suspended = 0;
   shared.continued = 0;
   shared.owner = false;
@@ -425,6 +447,15 @@ void terminal::line_drawing_screen(int fd) {
   if (active_) {
     shared.charset = fd;
   }
+}
+
+void terminal::bracketed_paste_screen(int fd) {
+  if (!active_) {
+    return;
+  }
+  const holding_off held;
+  shared.paste = fd;
+  show_paste_mode(mode_in_force() == mode_keys);
 }
 
 void terminal::line_input() {
@@ -534,16 +565,34 @@ read_status terminal::read_key_byte(unsigned char &byte, int timeout_ms) {
 }
 
 bytes_read terminal::read_some(std::span<char> into) {
-  read_status waited = read_status::got_byte;
-  const ssize_t n = read_tty(into.data(), into.size(), -1, waited);
-  if (waited != read_status::got_byte) {
-    return {waited};
+  if (line_ended_) {
+    line_ended_ = false;
+    return {read_status::ended};
   }
-  if (n > 0) {
-    return {read_status::got_byte, static_cast<std::size_t>(n)};
+  for (;;) {
+    const std::size_t held = markers_.take_held(into);
+    read_status waited = read_status::got_byte;
+    const ssize_t n = read_tty(into.data() + held, into.size() - held, -1, waited);
+    if (waited == read_status::got_byte && n > 0) {
+      if (const std::size_t left = markers_.strip(into, held + static_cast<std::size_t>(n));
+          left > 0) {
+        return {read_status::got_byte, left};
+      }
+      continue; // nothing but markers
+    }
+    if (waited == read_status::continued) {
+      (void)markers_.strip(into, held); // still held: the next read shows what they are
+      return {waited};
+    }
+    if (waited == read_status::got_byte) {
+      keep_error(n, errno);
+    }
+    if (held > 0) {
+      line_ended_ = true; // after the held bytes, which began no marker after all
+      return {read_status::got_byte, held};
+    }
+    return {read_status::ended};
   }
-  keep_error(n, errno);
-  return {read_status::ended};
 }
 
 void terminal::keep_error(ssize_t n, int error) {

@@ -15,6 +15,7 @@
 
 #include "input_buffer.h"
 #include "key_decoder.h"
+#include "paste_markers.h"
 
 #include <cstddef>
 #include <optional>
@@ -42,6 +43,10 @@ public:
   // stop or a death in the middle of a box line puts the ASCII set back there.
   void line_drawing_screen(int fd);
 
+  // Standard output, `fd`, is a terminal that takes bracketed paste mode: it is on there while
+  // keys are read, and off during line input and on every way out.
+  void bracketed_paste_screen(int fd);
+
   // The errno of a read that failed other than by a hang-up, 0 if none has.
   int read_error() const { return read_error_; }
 
@@ -58,6 +63,7 @@ public:
   void key_input();
 
   // One line typed in line input; ended at the end of input (Ctrl-D), a hang-up or an error.
+  // Bracketed paste markers in it are left out.
   bytes_read read_some(std::span<char> into) override;
 
   // The user's own suspend character (Ctrl-Z unless changed with stty); none when it is
@@ -81,6 +87,8 @@ private:
   bool resume();
   void keep_error(ssize_t n, int error);
 
+  paste_markers markers_;
+  bool line_ended_ = false; // an end of input is owed, after bytes that were held back
   bool active_ = false;
   bool keys_ended_ = false;
   int read_error_ = 0;

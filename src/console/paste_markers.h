@@ -1,0 +1,29 @@
+// Takes the bracketed paste markers, ESC [ 200 ~ and ESC [ 201 ~, out of typed text, so that a
+// terminal that sends them while words are typed never puts them into a word. A marker may be
+// cut between two reads: its beginning at the end of one read is held back until the next
+// shows whether it is a marker.
+#pragma once
+
+#include <cstddef>
+#include <span>
+
+namespace twaddle {
+
+class paste_markers {
+public:
+  // Puts the bytes held back by the last strip() at the front of `into`, which has room for at
+  // least `most_held` bytes; returns how many.
+  std::size_t take_held(std::span<char> into);
+
+  // Takes every whole marker out of the first n bytes of `into`, and holds back what could be
+  // the beginning of one at their end; returns how many bytes are left in front.
+  std::size_t strip(std::span<char> into, std::size_t n);
+
+  static constexpr std::size_t most_held = 5;
+
+private:
+  char held_[most_held] = {};
+  std::size_t held_count_ = 0;
+};
+
+} // namespace twaddle

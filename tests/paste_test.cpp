@@ -1,0 +1,164 @@
+// Bracketed paste through the real program on a terminal: the mode is on while keys are read
+// and off otherwise, a paste at a key wait answers no wait and leaves nothing for the shell,
+// and the markers never become part of a typed word.
+#include "pty_session.h"
+#include "transcript.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <string>
+
+namespace twaddle::test {
+namespace {
+
+const std::string paste_start = "\x1b[200~";
+const std::string paste_end = "\x1b[201~";
+
+std::string pasted(const std::string &text) {
+  return paste_start + text + paste_end;
+}
+
+// The paste a user makes by mistake: text that has the keys of every wait in it.
+const std::string careless_paste = "Once upon a time there was a fox\rtouch x\rnN\r\nyes";
+
+TEST(PasteMode, IsOnWhileKeysAreReadAndOffWhileWordsAreTyped) {
+  pty_session run;
+  ASSERT_TRUE(run.wait_for(menu));
+  EXPECT_EQ(run.output_with_paste_modes(), paste_on + clear + menu);
+  run.send("d");
+  ASSERT_TRUE(run.wait_for(noun_prompt));
+  EXPECT_EQ(run.output_with_paste_modes(), paste_on + clear + menu + paste_off + noun_prompt);
+  run.send("\x04"); // the end of input answers every prompt
+  ASSERT_TRUE(run.wait_for_story());
+  const std::string entry = run.output_with_paste_modes();
+  const std::size_t last_prompt = entry.rfind(adverb_prompt);
+  ASSERT_NE(last_prompt, std::string::npos);
+  EXPECT_EQ(entry.find(paste_on, last_prompt), last_prompt + adverb_prompt.size())
+      << "on again once the words are read, before the story";
+  EXPECT_EQ(count(entry, paste_on), 2U);
+  EXPECT_EQ(count(entry, paste_off), 1U);
+  finish_run(run);
+  const std::string all = run.output_with_paste_modes();
+  EXPECT_TRUE(all.ends_with(question + paste_off)) << "off at the end";
+  EXPECT_EQ(count(all, paste_on), count(all, paste_off));
+}
+
+TEST(PasteMode, IsNeverSentToADumbTerminalOrIntoAPipe) {
+  for (const bool dumb : {true, false}) {
+    session_options options;
+    options.term = dumb ? "dumb" : "xterm";
+    options.out = dumb ? output_to::terminal : output_to::pipe;
+    pty_session run(options);
+    if (dumb) {
+      ASSERT_TRUE(run.wait_for(menu));
+    } else {
+      ASSERT_TRUE(run.wait_for_piped(menu));
+    }
+    run.send("d");
+    if (dumb) {
+      ASSERT_TRUE(run.wait_for(noun_prompt));
+    } else {
+      ASSERT_TRUE(run.wait_for_piped(noun_prompt));
+    }
+    run.send("\x04");
+    if (dumb) {
+      ASSERT_TRUE(run.wait_for_story());
+    } else {
+      ASSERT_TRUE(run.wait_for_piped("ly!"));
+    }
+    run.send(" n");
+    expect_clean_exit(run);
+    EXPECT_EQ(run.output_with_paste_modes().find("\x1b[?2004"), std::string::npos);
+    EXPECT_EQ(run.piped_output().find("\x1b[?2004"), std::string::npos);
+  }
+}
+
+TEST(PasteMode, IsOffWhileStoppedAndOnAgainAfterFg) {
+  session_options options;
+  options.job = job_control::foreground;
+  pty_session run(options);
+  ASSERT_TRUE(run.wait_for(menu));
+  ASSERT_TRUE(run.stop_by_key());
+  EXPECT_TRUE(run.wait_until_output_ends_with(menu + paste_off));
+  run.foreground();
+  ASSERT_TRUE(run.wait_for(clear + menu));
+  ASSERT_TRUE(run.wait_key_mode());
+  EXPECT_EQ(count(run.output_with_paste_modes(), paste_on), 2U);
+  EXPECT_TRUE(run.wait_until_output_ends_with(paste_on + clear + menu));
+  run.send("c");
+  ASSERT_TRUE(run.wait_for_story());
+  finish_run(run);
+}
+
+TEST(PasteMode, IsOffWhenTheProgramDies) {
+  for (const int sig : {SIGTERM, SIGHUP, SIGSEGV}) {
+    pty_session run;
+    ASSERT_TRUE(run.wait_for(menu));
+    ASSERT_EQ(kill(run.pid(), sig), 0);
+    expect_death_by(run, sig);
+    EXPECT_TRUE(run.wait_until_output_ends_with(paste_off)) << strsignal(sig);
+  }
+}
+
+// Each wait in turn gets a careless paste and then its real key: the paste answers none of
+// them, nothing of it is echoed, and the shell is left nothing to read.
+TEST(Paste, AnswersNoWaitAndLeavesNothingBehind) {
+  pty_session run;
+  ASSERT_TRUE(run.wait_for(menu));
+  run.send(pasted(careless_paste) + "c");
+  ASSERT_TRUE(run.wait_for_story());
+  run.send(pasted(careless_paste) + " ");
+  ASSERT_TRUE(run.wait_for(question));
+  run.send(pasted(careless_paste) + pasted("n") + paste_end + "n");
+  expect_clean_exit(run);
+  EXPECT_EQ(count(run.output(), "D- Custom"), 1U);
+  EXPECT_EQ(run.output().find("fox"), std::string::npos) << "nothing echoed";
+  EXPECT_EQ(run.pending_input(), 0U);
+}
+
+// A paste whose end marker never comes ends after a second without a byte. Until then each
+// key is part of it; the c that tells the story is the first one after that second.
+TEST(Paste, WithoutItsEndEndsAfterASecondOfQuiet) {
+  pty_session run;
+  ASSERT_TRUE(run.wait_for(menu));
+  run.send(paste_start + "nnn");
+  bool told = false;
+  for (int tries = 0; tries < 20 && !told; ++tries) {
+    run.send("c");
+    told = run.wait_for("ly!", std::chrono::milliseconds(1500));
+  }
+  ASSERT_TRUE(told);
+  EXPECT_EQ(run.output().find(question), std::string::npos) << "the n's were pasted";
+  finish_run(run);
+  EXPECT_EQ(count(run.output(), "D- Custom"), 1U);
+}
+
+// Markers from a terminal that already had the mode on: the words are what was typed.
+TEST(Paste, MarkersNeverBecomePartOfAWord) {
+  session_options options;
+  options.arguments = {"--seed=5"};
+  pty_session run(options);
+  ASSERT_TRUE(run.wait_for(menu));
+  run.send("d");
+  ASSERT_TRUE(run.wait_for(noun_prompt));
+  word_table want{};
+  std::string line;
+  for (int i = 0; i < 28; ++i) {
+    const std::string w = i == 0 ? "configuration" : "w" + std::to_string(i);
+    std::copy(w.begin(), w.end(), want[static_cast<std::size_t>(i)].content.begin());
+    line += (i % 3 == 0 ? pasted(w) : i % 3 == 1 ? w + paste_end : paste_start + w) + " ";
+  }
+  run.send(line + "\r");
+  ASSERT_TRUE(run.wait_for(adverb_prompt + story(want, 5))) << run.unmatched();
+  run.send(paste_end + " ");
+  ASSERT_TRUE(run.wait_for_next(question)) << "a stray end marker is no key";
+  run.send("n");
+  expect_clean_exit(run);
+}
+
+} // namespace
+} // namespace twaddle::test
