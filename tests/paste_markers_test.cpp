@@ -34,7 +34,7 @@ std::string read_in_pieces(const std::string &text, const std::vector<std::size_
     const std::size_t held = markers.take_held(buffer);
     const std::size_t size = std::min(piece < cuts.size() ? cuts[piece] : text.size(),
                                       std::min(text.size() - at, buffer.size() - held));
-    std::copy_n(text.begin() + static_cast<std::ptrdiff_t>(at), size, buffer.begin() + held);
+    text.copy(buffer.data() + held, size, at);
     at += size;
     const std::size_t left = markers.strip(buffer, held + size);
     out.append(buffer.data(), left);

@@ -132,14 +132,17 @@ std::optional<std::string> xterm_key(int k, int held, int variant, bool tmux) {
 // rxvt and urxvt: Shift, Ctrl and both in the ending of `~` keys, Shift-F3 to Shift-F10 as
 // numbers of their own, Shift and Ctrl with a cursor key as lower-case letters, and Alt as an
 // Escape before the whole key.
+std::optional<std::string> rxvt_key_without_alt(int k, int held, int variant);
+
 std::optional<std::string> rxvt_key(int k, int held, int variant) {
   if ((held & meta) != 0 || k == keypad_5) {
     return std::nullopt;
   }
-  if ((held & alt) != 0) {
-    const auto rest = rxvt_key(k, held & ~alt, variant);
-    return rest ? std::optional(esc + *rest) : std::nullopt;
-  }
+  const auto key = rxvt_key_without_alt(k, held & ~alt, variant);
+  return key && (held & alt) != 0 ? std::optional(esc + *key) : key;
+}
+
+std::optional<std::string> rxvt_key_without_alt(int k, int held, int variant) {
   const std::string csi = esc + "[";
   const char endings[] = {'~', '$', '^', '@'}; // none, Shift, Ctrl, Ctrl-Shift
   const int ending = (held & shift ? 1 : 0) + (held & ctrl ? 2 : 0);
