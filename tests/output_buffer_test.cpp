@@ -1,4 +1,5 @@
 #include "console/output_buffer.h"
+#include "console/posix/fd_sink.h"
 
 #include "transcript.h"
 

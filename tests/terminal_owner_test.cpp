@@ -1,4 +1,4 @@
-#include "console/terminal.h"
+#include "console/posix/terminal.h"
 #include "pty_session.h"
 
 #include <gtest/gtest.h>

@@ -3,20 +3,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <poll.h>
-#include <unistd.h>
 
 namespace twaddle {
-
-ssize_t fd_sink::write_some(const char *bytes, std::size_t size) {
-  return ::write(fd_, bytes, size);
-}
-
-void fd_sink::wait_writable() {
-  pollfd p{fd_, POLLOUT, 0};
-  while (poll(&p, 1, -1) == -1 && errno == EINTR) {
-  }
-}
 
 // A text that does not fit, or one for a terminal, or after a failure.
 void output_buffer::write_on(std::string_view text) {

@@ -9,10 +9,11 @@
 
 namespace twaddle {
 
-// Where written bytes go: a file descriptor, or a test's stand-in for one.
+// Where written bytes go: standard output, standard error, or a test's stand-in for one.
 class byte_sink {
 public:
-  // As write(2): how many bytes were taken, or -1 with errno set.
+  // As write(2): how many bytes were taken, or -1 with errno set (EINTR and EAGAIN are tried
+  // again, any other errno ends the writing).
   virtual ssize_t write_some(const char *bytes, std::size_t size) = 0;
   // Waits until a write can take bytes again, after EAGAIN.
   virtual void wait_writable() = 0;
@@ -20,16 +21,6 @@ public:
 protected:
   // Never destroyed through this interface, so the destructor need not be virtual.
   ~byte_sink() = default;
-};
-
-class fd_sink final : public byte_sink {
-public:
-  explicit fd_sink(int fd) : fd_(fd) {}
-  ssize_t write_some(const char *bytes, std::size_t size) override;
-  void wait_writable() override;
-
-private:
-  int fd_;
 };
 
 class output_buffer {

@@ -1,6 +1,6 @@
 #include "terminal.h"
 
-#include "escapes.h"
+#include "console/escapes.h"
 
 #include <cerrno>
 #include <csignal>

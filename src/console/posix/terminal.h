@@ -13,9 +13,9 @@
 // one made while the first still has the terminal does nothing at all.
 #pragma once
 
-#include "input_buffer.h"
-#include "key_decoder.h"
-#include "paste_markers.h"
+#include "console/input_buffer.h"
+#include "console/key_decoder.h"
+#include "console/paste_markers.h"
 
 #include <cstddef>
 #include <optional>

@@ -2,8 +2,9 @@
 // output, a terminal or not.
 #pragma once
 
-#include "console_core.h"
-#include "key_decoder.h"
+#include "console/console_core.h"
+#include "console/key_decoder.h"
+#include "fd_sink.h"
 #include "terminal.h"
 
 #include <optional>

@@ -1,6 +1,6 @@
 #include "system_console.h"
 
-#include "messages.h"
+#include "console/messages.h"
 #include "read_waiting.h"
 
 #include <cerrno>

@@ -1,0 +1,31 @@
+#include "fd_sink.h"
+
+#include "console/standard_streams.h"
+
+#include <cerrno>
+#include <poll.h>
+#include <unistd.h>
+
+namespace twaddle {
+
+ssize_t fd_sink::write_some(const char *bytes, std::size_t size) {
+  return ::write(fd_, bytes, size);
+}
+
+void fd_sink::wait_writable() {
+  pollfd p{fd_, POLLOUT, 0};
+  while (poll(&p, 1, -1) == -1 && errno == EINTR) {
+  }
+}
+
+byte_sink &standard_output() {
+  static fd_sink out(STDOUT_FILENO);
+  return out;
+}
+
+byte_sink &standard_error() {
+  static fd_sink err(STDERR_FILENO);
+  return err;
+}
+
+} // namespace twaddle
