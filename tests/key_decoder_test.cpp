@@ -1,9 +1,8 @@
 #include "console/key_decoder.h"
+#include "fuzz/cp437_reference.h"
 #include "fuzz/terminal_keys.h"
 #include "timed_keys.h"
 #include "transcript.h"
-
-#include <iconv.h>
 
 #include <gtest/gtest.h>
 
@@ -475,20 +474,13 @@ TEST(TypedCharacters, ThePcsPicturesAreTheirCodes) {
   EXPECT_EQ(codes_of("⌂"), std::vector<int>{127});
 }
 
-// Every code from 128 to 255, typed as its UTF-8 character, is that code; the C library's
+// Every code from 128 to 255, typed as its UTF-8 character, is that code; the platform's own
 // converter says which character each is.
 TEST(TypedCharacters, AreTheirCodePage437Codes) {
-  iconv_t cd = iconv_open("UTF-8", "CP437");
-  ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1)); // NOLINT(performance-no-int-to-ptr): its failure
   for (int code = 128; code < 256; ++code) {
-    char in = static_cast<char>(code);
-    char out[8] = {};
-    char *inp = &in;
-    char *outp = out;
-    std::size_t in_left = 1;
-    std::size_t out_left = sizeof out;
-    ASSERT_NE(iconv(cd, &inp, &in_left, &outp, &out_left), static_cast<std::size_t>(-1));
-    const std::string character(out, sizeof out - out_left);
+    const char32_t c = reference::cp437_from_converter(code);
+    ASSERT_NE(c, 0U) << code;
+    const std::string character = reference::utf8_of(c);
     EXPECT_EQ(codes_of(character), std::vector<int>{code}) << code;
     // From a terminal that does not send UTF-8, each byte is a key press of its own.
     std::vector<int> each;
@@ -497,7 +489,6 @@ TEST(TypedCharacters, AreTheirCodePage437Codes) {
     }
     EXPECT_EQ(codes_of(character, false), each) << code;
   }
-  iconv_close(cd);
 }
 
 } // namespace

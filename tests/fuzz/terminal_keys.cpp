@@ -1,6 +1,7 @@
 #include "terminal_keys.h"
 
-#include <iconv.h>
+#include "cp437_reference.h"
+
 
 #include <algorithm>
 #include <cstdint>
@@ -358,7 +359,7 @@ int alt_scan(char c) {
 }
 
 int cp437_code(char32_t c) {
-  // Codes 128 to 255 as the C library's converter knows code page 437; 1 to 31 and 127, which
+  // Codes 128 to 255 as the platform's converter knows code page 437; 1 to 31 and 127, which
   // it takes as control codes, are the PC's pictures for them.
   static const std::map<char32_t, int> codes = [] {
     std::map<char32_t, int> m;
@@ -370,23 +371,21 @@ int cp437_code(char32_t c) {
       m[pictures[i]] = i + 1;
     }
     m[0x2302] = 127;
-    iconv_t cd = iconv_open("UTF-32LE", "CP437");
     for (int code = 128; code < 256; ++code) {
-      char in = static_cast<char>(code);
-      unsigned char out[4] = {};
-      char *inp = &in;
-      char *outp = reinterpret_cast<char *>(out);
-      std::size_t in_left = 1;
-      std::size_t out_left = 4;
-      if (iconv(cd, &inp, &in_left, &outp, &out_left) != static_cast<std::size_t>(-1)) {
-        m[static_cast<char32_t>(out[0] | out[1] << 8 | out[2] << 16 | out[3] << 24)] = code;
+      if (const char32_t c = cp437_from_converter(code); c != 0) {
+        m[c] = code;
       }
     }
-    iconv_close(cd);
     return m;
   }();
   const auto it = c >= 0x80 ? codes.find(c) : codes.end();
   return it == codes.end() ? -1 : it->second;
+}
+
+std::string utf8_of(char32_t c) {
+  std::string s;
+  put_utf8(s, c);
+  return s;
 }
 
 const char *name_of(terminal t) {

@@ -26,8 +26,8 @@ const std::vector<pc_key> &pc_keys();
 // 127) and Enter. Alt-Space is the one code 32.
 int alt_scan(char c);
 
-// The code page 437 code of a Unicode character, -1 if it has none: iconv's CP437, and the
-// PC's pictures for 1 to 31 and 127.
+// The code page 437 code of a Unicode character, -1 if it has none: the platform's converter
+// (iconv's CP437) for 128 to 255, and the PC's pictures for 1 to 31 and 127.
 int cp437_code(char32_t c);
 
 enum class terminal { xterm, rxvt, linux_console, tmux, vt100 };
@@ -85,5 +85,8 @@ struct sent_key {
 // Key events made from fuzzer bytes, each sent by one of the terminals: every input makes some
 // run of events that a terminal can send.
 std::vector<sent_key> events_from(std::string_view in, bool utf8);
+
+// The UTF-8 form of a character.
+std::string utf8_of(char32_t c);
 
 } // namespace reference

@@ -1,0 +1,347 @@
+#include "system_console.h"
+
+#include "console/escapes.h"
+#include "console/messages.h"
+#include "console/standard_streams.h"
+
+#include <cerrno>
+#include <string_view>
+
+#ifndef ENABLE_VIRTUAL_TERMINAL_PROCESSING
+#define ENABLE_VIRTUAL_TERMINAL_PROCESSING 0x0004
+#endif
+
+namespace twaddle {
+namespace {
+
+// The console's modes and code pages as the program found them, which every way out puts
+// back: the normal end, Ctrl-C and Ctrl-Break where they end the program, closing the window,
+// logging off, and a fatal error. Written by the system console before it sets the handlers,
+// read by the handlers, which Windows runs on a thread of their own.
+struct console_state {
+  HANDLE in = INVALID_HANDLE_VALUE;
+  HANDLE out = INVALID_HANDLE_VALUE;
+  DWORD in_mode = 0;
+  DWORD out_mode = 0;
+  UINT input_code_page = 0;
+  UINT output_code_page = 0;
+  volatile LONG in_taken = 0;
+  volatile LONG out_taken = 0;
+  volatile LONG key_mode = 0; // Ctrl-C is a key, not the end of the program
+};
+console_state state;
+
+void put_back() {
+  if (state.in_taken != 0) {
+    SetConsoleMode(state.in, state.in_mode);
+    SetConsoleCP(state.input_code_page);
+  }
+  if (state.out_taken != 0) {
+    SetConsoleMode(state.out, state.out_mode);
+    SetConsoleOutputCP(state.output_code_page);
+  }
+}
+
+BOOL WINAPI on_console_event(DWORD event) {
+  if (event == CTRL_C_EVENT && state.key_mode != 0) {
+    return TRUE; // a console that still sends it while keys are read: Ctrl-C is a key there
+  }
+  put_back();
+  return FALSE; // the default action: the program ends
+}
+
+LONG WINAPI on_fatal_error(EXCEPTION_POINTERS *) {
+  put_back();
+  return EXCEPTION_CONTINUE_SEARCH;
+}
+
+DWORD key_mode_of(DWORD user) {
+  return user & ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_PROCESSED_INPUT);
+}
+
+DWORD line_mode_of(DWORD user) {
+  return user | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_PROCESSED_INPUT;
+}
+
+// The errno that says what a failed call's Windows error means, for the messages.
+int errno_of(DWORD error) {
+  switch (error) {
+  case ERROR_FILE_NOT_FOUND:
+  case ERROR_PATH_NOT_FOUND:
+  case ERROR_INVALID_NAME:
+    return ENOENT;
+  case ERROR_ACCESS_DENIED:
+    return EACCES;
+  case ERROR_BROKEN_PIPE:
+  case ERROR_NO_DATA:
+    return EPIPE;
+  case ERROR_DISK_FULL:
+  case ERROR_HANDLE_DISK_FULL:
+    return ENOSPC;
+  default:
+    return EIO;
+  }
+}
+
+bool is_console_handle(HANDLE h) {
+  DWORD mode = 0;
+  return h != INVALID_HANDLE_VALUE && h != nullptr && GetConsoleMode(h, &mode) != 0;
+}
+
+// Blanks the whole screen buffer in the colours in force and puts the cursor top left.
+void clear_console(HANDLE h) {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (GetConsoleScreenBufferInfo(h, &info) == 0) {
+    return;
+  }
+  const DWORD cells = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
+  const COORD home{0, 0};
+  DWORD done = 0;
+  FillConsoleOutputCharacterW(h, L' ', cells, home, &done);
+  FillConsoleOutputAttribute(h, info.wAttributes, cells, home, &done);
+  SetConsoleCursorPosition(h, home);
+}
+
+int report(int read_error, int write_error) {
+  if (read_error != 0) {
+    complain("cannot read standard input", read_error);
+    return 1;
+  }
+  if (write_error != 0) {
+    complain("write error", write_error);
+    return 1;
+  }
+  return 0;
+}
+
+} // namespace
+
+bytes_read handle_source::read_some(std::span<char> into) {
+  DWORD got = 0;
+  const DWORD size = into.size() > 65536 ? 65536 : static_cast<DWORD>(into.size());
+  if (ReadFile(handle_, into.data(), size, &got, nullptr) == 0) {
+    const DWORD error = GetLastError();
+    if (error != ERROR_BROKEN_PIPE && error != ERROR_HANDLE_EOF) {
+      error_ = errno_of(error);
+    }
+    return {read_status::ended};
+  }
+  if (got == 0) {
+    return {read_status::ended};
+  }
+  return {read_status::got_byte, got};
+}
+
+handle_sink::handle_sink(HANDLE h) : handle_(h), console_(is_console_handle(h)) {}
+
+ssize_t handle_sink::write_some(const char *bytes, std::size_t size) {
+  if (!console_) {
+    DWORD written = 0;
+    const DWORD part = size > 65536 ? 65536 : static_cast<DWORD>(size);
+    if (WriteFile(handle_, bytes, part, &written, nullptr) == 0) {
+      errno = errno_of(GetLastError());
+      return -1;
+    }
+    return static_cast<ssize_t>(written);
+  }
+  // On a console that does not understand the clearing sequence, the sink clears in its place.
+  const std::string_view text(bytes, size);
+  std::size_t from = 0;
+  if (!escapes_) {
+    for (std::size_t at = text.find(escapes::clear_screen); at != std::string_view::npos;
+         at = text.find(escapes::clear_screen, from)) {
+      if (!write_text(bytes + from, at - from)) {
+        return -1;
+      }
+      clear_console(handle_);
+      from = at + escapes::clear_screen.size();
+    }
+  }
+  if (!write_text(bytes + from, size - from)) {
+    return -1;
+  }
+  return static_cast<ssize_t>(size);
+}
+
+bool handle_sink::write_text(const char *bytes, std::size_t size) {
+  constexpr std::size_t piece = 256;
+  char16_t units[piece + 1];
+  for (std::size_t at = 0; at < size; at += piece) {
+    const std::size_t n = size - at < piece ? size - at : piece;
+    const std::size_t count = convert_.convert(bytes + at, n, units);
+    for (std::size_t done = 0; done < count;) {
+      DWORD written = 0;
+      if (WriteConsoleW(handle_, reinterpret_cast<const wchar_t *>(units + done),
+                        static_cast<DWORD>(count - done), &written, nullptr) == 0 ||
+          written == 0) {
+        errno = errno_of(GetLastError());
+        return false;
+      }
+      done += written;
+    }
+  }
+  return true;
+}
+
+key_read console_keyboard::next_key() {
+  for (;;) {
+    if (next_ < count_) {
+      return {read_status::got_byte, codes_[next_++]};
+    }
+    if (repeats_ > 0) {
+      --repeats_;
+      count_ = keys_.codes_of(repeated_, codes_);
+      next_ = 0;
+      continue;
+    }
+    if (error_ != 0) {
+      return {read_status::ended};
+    }
+    INPUT_RECORD record{};
+    DWORD got = 0;
+    if (ReadConsoleInputW(in_, &record, 1, &got) == 0) {
+      error_ = errno_of(GetLastError());
+      return {read_status::ended};
+    }
+    if (got == 1 && record.EventType == KEY_EVENT) {
+      repeated_ = record.Event.KeyEvent;
+      repeats_ = repeated_.wRepeatCount > 0 ? repeated_.wRepeatCount : 1;
+    }
+  }
+}
+
+void console_keyboard::line_input() {
+  state.key_mode = 0;
+  SetConsoleMode(in_, line_mode_of(state.in_mode));
+}
+
+void console_keyboard::key_input() {
+  SetConsoleMode(in_, key_mode_of(state.in_mode));
+  state.key_mode = 1;
+}
+
+bytes_read console_keyboard::read_some(std::span<char> into) {
+  // Three bytes of UTF-8 at most for each code unit, and four for a surrogate pair held back.
+  constexpr std::size_t most_units = 1024;
+  char16_t units[most_units];
+  const std::size_t room = into.size() < 8 ? 1 : (into.size() - 4) / 3;
+  const DWORD ask = static_cast<DWORD>(room < most_units ? room : most_units);
+  while (!words_ended_) {
+    DWORD got = 0;
+    if (ReadConsoleW(in_, units, ask, &got, nullptr) == 0) {
+      error_ = errno_of(GetLastError());
+      return {read_status::ended};
+    }
+    if (got == 0) {
+      break;
+    }
+    // Ctrl-Z typed in a line marks the end of input, as on the PC.
+    for (DWORD i = 0; i < got; ++i) {
+      if (units[i] == 0x1A) {
+        words_ended_ = true;
+        got = i;
+        break;
+      }
+    }
+    if (const std::size_t n = convert_.convert(units, got, into.data()); n > 0) {
+      return {read_status::got_byte, n};
+    }
+  }
+  words_ended_ = true;
+  return {read_status::ended};
+}
+
+word_file::word_file(const char *path)
+    : handle_(CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                          FILE_ATTRIBUTE_NORMAL, nullptr)),
+      source_(handle_), input_(source_) {
+  if (handle_ == INVALID_HANDLE_VALUE) {
+    open_error_ = errno_of(GetLastError());
+  }
+}
+
+word_file::~word_file() {
+  if (handle_ != INVALID_HANDLE_VALUE) {
+    CloseHandle(handle_);
+  }
+}
+
+std::optional<std::size_t> word_file::read_word(std::span<char> out) {
+  if (handle_ == INVALID_HANDLE_VALUE) {
+    return std::nullopt;
+  }
+  return input_.read_word(out);
+}
+
+plain_console::plain_console()
+    : stdin_(GetStdHandle(STD_INPUT_HANDLE)), stdout_(GetStdHandle(STD_OUTPUT_HANDLE)),
+      core_(stdin_, nullptr, stdout_, {false, false, box_style::utf8}) {}
+
+int plain_console::finish() {
+  core_.flush();
+  return report(stdin_.error(), core_.write_error());
+}
+
+system_console::system_console()
+    : stdin_(GetStdHandle(STD_INPUT_HANDLE)), stdout_(GetStdHandle(STD_OUTPUT_HANDLE)) {
+  const HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+  const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  DWORD mode = 0;
+  if (is_console_handle(in) && GetConsoleMode(in, &mode) != 0) {
+    state.in = in;
+    state.in_mode = mode;
+    state.input_code_page = GetConsoleCP();
+    state.in_taken = 1;
+  }
+  if (stdout_.is_console() && GetConsoleMode(out, &mode) != 0) {
+    state.out = out;
+    state.out_mode = mode;
+    state.output_code_page = GetConsoleOutputCP();
+    state.out_taken = 1;
+  }
+  if (state.in_taken != 0 || state.out_taken != 0) {
+    SetConsoleCtrlHandler(on_console_event, TRUE);
+    SetUnhandledExceptionFilter(on_fatal_error);
+  }
+  if (state.out_taken != 0) {
+    // UTF-8 for what is written as bytes (messages on standard error), and the clearing
+    // sequence where the console understands it.
+    SetConsoleOutputCP(CP_UTF8);
+    stdout_.set_escapes_understood(
+        SetConsoleMode(out, state.out_mode | ENABLE_PROCESSED_OUTPUT |
+                                ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0);
+  }
+  if (state.in_taken != 0) {
+    SetConsoleCP(CP_UTF8);
+    keyboard_.emplace(in);
+    keyboard_->key_input();
+  }
+  byte_source &input = keyboard_ ? static_cast<byte_source &>(*keyboard_) : stdin_;
+  const bool screen = stdout_.is_console();
+  core_.emplace(input, keyboard_ ? &*keyboard_ : nullptr, stdout_,
+                screen_kind{screen, screen, box_style::utf8});
+}
+
+system_console::~system_console() {
+  put_back();
+}
+
+int system_console::finish() {
+  core_->flush();
+  put_back();
+  state.key_mode = 0;
+  const int read_error = keyboard_ ? keyboard_->error() : stdin_.error();
+  return report(read_error, core_->write_error());
+}
+
+byte_sink &standard_output() {
+  static handle_sink out(GetStdHandle(STD_OUTPUT_HANDLE));
+  return out;
+}
+
+byte_sink &standard_error() {
+  static handle_sink err(GetStdHandle(STD_ERROR_HANDLE));
+  return err;
+}
+
+} // namespace twaddle

@@ -1,0 +1,33 @@
+// UTF-8 and UTF-16, as the Windows console takes and gives text: what the program writes is
+// UTF-8, which the console is given as UTF-16; what the console reads is UTF-16, which the
+// program takes as UTF-8. Either side may cut a character between two calls.
+#pragma once
+
+#include <cstddef>
+
+namespace twaddle {
+
+class utf8_to_utf16 {
+public:
+  // Converts bytes, holding back a character cut short at their end for the next call; returns
+  // how many code units it wrote to `out`, which has room for at least `size` + 1 of them.
+  // Bytes that are not UTF-8 each become U+FFFD.
+  std::size_t convert(const char *bytes, std::size_t size, char16_t *out);
+
+private:
+  unsigned char held_[3] = {};
+  std::size_t held_count_ = 0;
+};
+
+class utf16_to_utf8 {
+public:
+  // Converts code units, holding back a high surrogate at their end for the next call;
+  // returns how many bytes it wrote to `out`, which has room for at least 3 per code unit and
+  // 4 more. A surrogate without its other half becomes U+FFFD.
+  std::size_t convert(const char16_t *units, std::size_t size, char *out);
+
+private:
+  char16_t high_ = 0;
+};
+
+} // namespace twaddle

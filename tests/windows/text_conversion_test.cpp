@@ -1,0 +1,59 @@
+// Text between the program's UTF-8 and the Windows console's UTF-16, cut at every place.
+#include "text_conversion.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace twaddle {
+namespace {
+
+const std::string sample = "╔══╗ a é € 😀 ║Type a letter:║";
+const std::u16string sample16 = u"╔══╗ a é € 😀 ║Type a letter:║";
+
+std::u16string to_utf16(const std::string &text, std::size_t cut) {
+  utf8_to_utf16 convert;
+  std::vector<char16_t> out(text.size() + 2);
+  std::u16string got;
+  const std::size_t first = convert.convert(text.data(), cut, out.data());
+  got.append(out.data(), first);
+  const std::size_t second = convert.convert(text.data() + cut, text.size() - cut, out.data());
+  got.append(out.data(), second);
+  return got;
+}
+
+TEST(TextConversion, Utf8ToUtf16WhereverTheTextIsCut) {
+  for (std::size_t cut = 0; cut <= sample.size(); ++cut) {
+    EXPECT_EQ(to_utf16(sample, cut), sample16) << cut;
+  }
+}
+
+TEST(TextConversion, BytesThatAreNotUtf8AreEachAReplacement) {
+  EXPECT_EQ(to_utf16("a\xFF" "b\xC3" "c\xE0\x83\xA9", 0), u"a\uFFFDb\uFFFDc\uFFFD\uFFFD\uFFFD");
+}
+
+TEST(TextConversion, Utf16ToUtf8WhereverTheTextIsCut) {
+  for (std::size_t cut = 0; cut <= sample16.size(); ++cut) {
+    utf16_to_utf8 convert;
+    std::vector<char> out(sample16.size() * 3 + 8);
+    std::string got;
+    const std::size_t first = convert.convert(sample16.data(), cut, out.data());
+    got.append(out.data(), first);
+    const std::size_t second =
+        convert.convert(sample16.data() + cut, sample16.size() - cut, out.data());
+    got.append(out.data(), second);
+    EXPECT_EQ(got, sample) << cut;
+  }
+}
+
+TEST(TextConversion, ALoneSurrogateIsAReplacement) {
+  utf16_to_utf8 convert;
+  const std::u16string text = u"a\xDC00" u"b";
+  std::vector<char> out(16);
+  const std::size_t n = convert.convert(text.data(), text.size(), out.data());
+  EXPECT_EQ(std::string(out.data(), n), "a\uFFFD" "b");
+}
+
+} // namespace
+} // namespace twaddle
