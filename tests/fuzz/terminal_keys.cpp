@@ -2,7 +2,6 @@
 
 #include "cp437_reference.h"
 
-
 #include <algorithm>
 #include <cstdint>
 #include <map>

@@ -29,10 +29,10 @@ std::vector<int> codes_of(const KEY_EVENT_RECORD &e) {
 }
 
 // The virtual keys of the PC's keys, in the order of reference::pc_keys().
-const std::vector<WORD> virtual_keys{VK_F1,    VK_F2,   VK_F3,    VK_F4,    VK_F5,    VK_F6,
-                                     VK_F7,    VK_F8,   VK_F9,    VK_F10,   VK_F11,   VK_F12,
-                                     VK_HOME,  VK_UP,   VK_PRIOR, VK_LEFT,  VK_RIGHT, VK_END,
-                                     VK_DOWN,  VK_NEXT, VK_INSERT, VK_DELETE, VK_TAB, VK_CLEAR};
+const std::vector<WORD> virtual_keys{VK_F1,   VK_F2,   VK_F3,     VK_F4,     VK_F5,    VK_F6,
+                                     VK_F7,   VK_F8,   VK_F9,     VK_F10,    VK_F11,   VK_F12,
+                                     VK_HOME, VK_UP,   VK_PRIOR,  VK_LEFT,   VK_RIGHT, VK_END,
+                                     VK_DOWN, VK_NEXT, VK_INSERT, VK_DELETE, VK_TAB,   VK_CLEAR};
 
 TEST(ConsoleKeys, FunctionAndCursorKeysWithEachModifier) {
   const auto &keys = reference::pc_keys();
@@ -68,10 +68,10 @@ TEST(ConsoleKeys, FunctionAndCursorKeysWithEachModifier) {
 TEST(ConsoleKeys, AltWithACharacterKeyIsItsScanCode) {
   // The US layout's virtual keys for the punctuation, Escape, Backspace and Enter.
   const std::vector<std::pair<char, WORD>> others{
-      {'[', VK_OEM_4},     {']', VK_OEM_6},      {';', VK_OEM_1},     {'\'', VK_OEM_7},
-      {'`', VK_OEM_3},     {'\\', VK_OEM_5},     {',', VK_OEM_COMMA}, {'.', VK_OEM_PERIOD},
-      {'/', VK_OEM_2},     {'-', VK_OEM_MINUS},  {'=', VK_OEM_PLUS},  {'\x1b', VK_ESCAPE},
-      {'\b', VK_BACK},     {'\r', VK_RETURN}};
+      {'[', VK_OEM_4}, {']', VK_OEM_6},     {';', VK_OEM_1},     {'\'', VK_OEM_7},
+      {'`', VK_OEM_3}, {'\\', VK_OEM_5},    {',', VK_OEM_COMMA}, {'.', VK_OEM_PERIOD},
+      {'/', VK_OEM_2}, {'-', VK_OEM_MINUS}, {'=', VK_OEM_PLUS},  {'\x1b', VK_ESCAPE},
+      {'\b', VK_BACK}, {'\r', VK_RETURN}};
   for (const char c : std::string("azAZ09[];'`\\,./-=\x1b\b\r")) {
     WORD vk = c >= 'a' && c <= 'z' ? static_cast<WORD>(c - 32) : static_cast<WORD>(c);
     for (const auto &[character, key] : others) {
@@ -111,8 +111,9 @@ TEST(ConsoleKeys, TypedKeys) {
       {"ReleaseIsNothing", 'A', 0, L'a', {}},
   };
   for (const typed_case &c : cases) {
-    EXPECT_EQ(codes_of(key_event(c.virtual_key, c.state, c.c, c.name != std::string("ReleaseIsNothing"))),
-              c.codes)
+    EXPECT_EQ(
+        codes_of(key_event(c.virtual_key, c.state, c.c, c.name != std::string("ReleaseIsNothing"))),
+        c.codes)
         << c.name;
   }
 }

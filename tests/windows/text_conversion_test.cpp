@@ -30,7 +30,11 @@ TEST(TextConversion, Utf8ToUtf16WhereverTheTextIsCut) {
 }
 
 TEST(TextConversion, BytesThatAreNotUtf8AreEachAReplacement) {
-  EXPECT_EQ(to_utf16("a\xFF" "b\xC3" "c\xE0\x83\xA9", 0), u"a\uFFFDb\uFFFDc\uFFFD\uFFFD\uFFFD");
+  EXPECT_EQ(to_utf16("a\xFF"
+                     "b\xC3"
+                     "c\xE0\x83\xA9",
+                     0),
+            u"a\uFFFDb\uFFFDc\uFFFD\uFFFD\uFFFD");
 }
 
 TEST(TextConversion, Utf16ToUtf8WhereverTheTextIsCut) {
@@ -49,10 +53,12 @@ TEST(TextConversion, Utf16ToUtf8WhereverTheTextIsCut) {
 
 TEST(TextConversion, ALoneSurrogateIsAReplacement) {
   utf16_to_utf8 convert;
-  const std::u16string text = u"a\xDC00" u"b";
+  const std::u16string text = u"a\xDC00"
+                              u"b";
   std::vector<char> out(16);
   const std::size_t n = convert.convert(text.data(), text.size(), out.data());
-  EXPECT_EQ(std::string(out.data(), n), "a\uFFFD" "b");
+  EXPECT_EQ(std::string(out.data(), n), "a\uFFFD"
+                                        "b");
 }
 
 } // namespace

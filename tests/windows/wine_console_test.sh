@@ -1,0 +1,96 @@
+#!/bin/sh
+# twaddle.exe on a wine console in tmux, read from the screen as a user sees it (wine's console
+# draws the screen itself, so its bytes are not the program's): the menu box at the top left,
+# a key that acts without Enter, F7 at the question (0 and 65, "A": a turn of style A at
+# once), and Alt-F7 at the story wait (0 and 110, "n": the end of the run); then the console's
+# modes and code pages, the same after a run as before it.
+# Usage: wine_console_test.sh PROGRAM CONSOLE_MODES EMULATOR...
+set -eu
+program=$1
+console_modes=$2
+shift 2
+socket="twaddle-wine-$$"
+status_file=$(mktemp)
+work=$(mktemp -d)
+trap 'tmux -L "$socket" kill-server 2>/dev/null || true; rm -rf "$status_file" "$work"' EXIT
+
+screen() { tmux -L "$socket" capture-pane -p -t run; }
+
+# Waits until the screen holds the text, for at most 30 seconds.
+wait_for() {
+  for _ in $(seq 300); do
+    if screen | grep -q -F -- "$1"; then
+      return 0
+    fi
+    sleep 0.1
+  done
+  echo "never on the screen: $1" >&2
+  screen >&2
+  exit 1
+}
+
+fail() {
+  echo "$1" >&2
+  screen >&2
+  exit 1
+}
+
+tmux -L "$socket" new-session -d -s run -x 80 -y 25 \
+  "$* '$program' --seed=1; echo \$? > '$status_file'; echo RUN-ENDED; sleep 600"
+
+wait_for "╚══════════════╝"
+expected_menu='╔══════════════╗
+║Type a letter:║
+║A- Center City║
+║  B- Vulgar   ║
+║   C- Nerd    ║
+║  D- Custom   ║
+╚══════════════╝'
+[ "$(screen | head -n 7)" = "$expected_menu" ] || fail "the menu box is not at the top left"
+
+# One key, no Enter: the story of style C.
+tmux -L "$socket" send-keys -t run c
+wait_for "ly!"
+tmux -L "$socket" send-keys -t run x
+wait_for "Do another (y/n)?"
+
+# F7 at the question: the menu again, and at once the story of style A.
+tmux -L "$socket" send-keys -t run F7
+for _ in $(seq 300); do
+  if [ "$(screen | head -n 7)" = "$expected_menu" ] && ! screen | grep -q "Do another" &&
+    screen | sed -n 8p | grep -q .; then
+    break
+  fi
+  sleep 0.1
+done
+screen | grep -q "Do another" && fail "F7 was not two codes"
+screen | sed -n 8p | grep -q . || fail "no story followed F7 at once"
+story=$(screen | sed -n '8,$p' | tr -d '\n')
+# Style A's words, and none of style C's.
+echo "$story" | grep -q -E "gangsta|homey|momma|wigger|cop" || fail "the story is not of style A"
+echo "$story" | grep -q -E "particle|algebraic|deregulate" && fail "the story is of style C"
+
+# Alt-F7 at the story wait: 0 ends the story, 110 ("n") answers the question.
+tmux -L "$socket" send-keys -t run M-F7
+wait_for "RUN-ENDED"
+[ "$(cat "$status_file")" = 0 ] || fail "the run did not end with status 0"
+screen | grep -q -F "Do another (y/n)?" || fail "the question was never asked"
+
+# The same console before and after a run: cmd runs the three programs in it in turn.
+tmux -L "$socket" kill-server
+cp "$program" "$console_modes" "$work/"
+(
+  cd "$work"
+  tmux -L "$socket" new-session -d -s run -x 80 -y 25 \
+    "$* cmd /c 'console_modes.exe before & $(basename "$program") --seed=1 & console_modes.exe after'; echo RUN-ENDED; sleep 600"
+)
+wait_for "╚══════════════╝"
+tmux -L "$socket" send-keys -t run c
+wait_for "ly!"
+tmux -L "$socket" send-keys -t run x
+wait_for "Do another (y/n)?"
+tmux -L "$socket" send-keys -t run n
+wait_for "RUN-ENDED"
+[ -s "$work/before" ] && [ -s "$work/after" ] || fail "the console's modes were not read"
+cmp -s "$work/before" "$work/after" || fail "after the run: $(cat "$work/after"); before: $(cat "$work/before")"
+echo "the wine console shows the menu, the keys and the end as the PC does, and is as it was"

@@ -307,9 +307,9 @@ system_console::system_console()
     // UTF-8 for what is written as bytes (messages on standard error), and the clearing
     // sequence where the console understands it.
     SetConsoleOutputCP(CP_UTF8);
-    stdout_.set_escapes_understood(
-        SetConsoleMode(out, state.out_mode | ENABLE_PROCESSED_OUTPUT |
-                                ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0);
+    stdout_.set_escapes_understood(SetConsoleMode(out, state.out_mode | ENABLE_PROCESSED_OUTPUT |
+                                                           ENABLE_VIRTUAL_TERMINAL_PROCESSING) !=
+                                   0);
   }
   if (state.in_taken != 0) {
     SetConsoleCP(CP_UTF8);

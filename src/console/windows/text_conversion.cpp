@@ -108,8 +108,8 @@ std::size_t utf16_to_utf8::convert(const char16_t *units, std::size_t size, char
       const char16_t first = high_;
       high_ = 0;
       if (low) {
-        written += put_utf8(0x10000 + ((char32_t{first} - 0xD800) << 10) + (u - 0xDC00),
-                            out + written);
+        written +=
+            put_utf8(0x10000 + ((char32_t{first} - 0xD800) << 10) + (u - 0xDC00), out + written);
         continue;
       }
       written += put_utf8(replacement, out + written);
