@@ -1,9 +1,9 @@
 // twaddle: writes short nonsense stories from a menu of word styles, or one story alone.
 #include "command_line.h"
 #include "console/messages.h"
-#include "system_console.h"
 #include "main_loop.h"
 #include "story/random.h"
+#include "system_console.h"
 #include "vocabulary/custom_words.h"
 
 #include <cstdio>
