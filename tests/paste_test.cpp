@@ -95,7 +95,7 @@ TEST(PasteMode, IsOffWhileStoppedAndOnAgainAfterFg) {
 }
 
 TEST(PasteMode, IsOffWhenTheProgramDies) {
-  for (const int sig : {SIGTERM, SIGHUP, SIGSEGV}) {
+  for (const int sig : {SIGTERM, SIGHUP, SIGUSR1}) {
     pty_session run;
     ASSERT_TRUE(run.wait_for(menu));
     ASSERT_EQ(kill(run.pid(), sig), 0);

@@ -6,10 +6,31 @@
 # modes and code pages, the same after a run as before it.
 # Usage: wine_console_test.sh PROGRAM CONSOLE_MODES EMULATOR...
 set -eu
-program=$1
-console_modes=$2
+# A UTF-8 terminal of its own, whatever the caller's: tmux and wine's console both draw the box
+# characters only in a UTF-8 locale.
+export LC_ALL=C.UTF-8 TERM=xterm-256color
+unset LANG LANGUAGE
+program=$(realpath "$1")
+console_modes=$(realpath "$2")
 shift 2
-socket="twaddle-wine-$$"
+# The emulator with its paths made absolute: the last session runs in a folder of its own.
+emulator=""
+for part in "$@"; do
+  if [ -e "$part" ]; then
+    part=$(realpath "$part")
+  fi
+  emulator="$emulator '$part'"
+done
+eval "set -- $emulator"
+# Each session on a tmux server of its own, so that one going away never meets the next.
+sessions=0
+socket="twaddle-wine-$$-0"
+start() {
+  tmux -L "$socket" kill-server 2>/dev/null || true
+  sessions=$((sessions + 1))
+  socket="twaddle-wine-$$-$sessions"
+  tmux -u -L "$socket" new-session -d -s run -x 80 -y 25 "$1"
+}
 status_file=$(mktemp)
 work=$(mktemp -d)
 trap 'tmux -L "$socket" kill-server 2>/dev/null || true; rm -rf "$status_file" "$work"' EXIT
@@ -35,8 +56,7 @@ fail() {
   exit 1
 }
 
-tmux -L "$socket" new-session -d -s run -x 80 -y 25 \
-  "$* '$program' --seed=1; echo \$? > '$status_file'; echo RUN-ENDED; sleep 600"
+start "$emulator '$program' --seed=1; echo \$? > '$status_file'; echo RUN-ENDED; sleep 600"
 
 wait_for "╚══════════════╝"
 expected_menu='╔══════════════╗
@@ -77,13 +97,8 @@ wait_for "RUN-ENDED"
 screen | grep -q -F "Do another (y/n)?" || fail "the question was never asked"
 
 # The same console before and after a run: cmd runs the three programs in it in turn.
-tmux -L "$socket" kill-server
 cp "$program" "$console_modes" "$work/"
-(
-  cd "$work"
-  tmux -L "$socket" new-session -d -s run -x 80 -y 25 \
-    "$* cmd /c 'console_modes.exe before & $(basename "$program") --seed=1 & console_modes.exe after'; echo RUN-ENDED; sleep 600"
-)
+start "cd '$work' && $emulator cmd /c 'console_modes.exe before & $(basename "$program") --seed=1 & console_modes.exe after'; echo RUN-ENDED; sleep 600"
 wait_for "╚══════════════╝"
 tmux -L "$socket" send-keys -t run c
 wait_for "ly!"
@@ -93,4 +108,27 @@ tmux -L "$socket" send-keys -t run n
 wait_for "RUN-ENDED"
 [ -s "$work/before" ] && [ -s "$work/after" ] || fail "the console's modes were not read"
 cmp -s "$work/before" "$work/after" || fail "after the run: $(cat "$work/after"); before: $(cat "$work/before")"
+
+# Keys from a pipe, the screen the console: the box is drawn as box characters all the same.
+start "printf 'c n' | $emulator '$program' --seed=1; echo RUN-ENDED; sleep 600"
+wait_for "RUN-ENDED"
+[ "$(screen | head -n 7)" = "$expected_menu" ] || fail "keys from a pipe: the box is not drawn"
+screen | grep -q -F "Do another (y/n)?" || fail "keys from a pipe: no question"
+
+# Keys from the console, the output into a file: the bytes keys from a pipe give.
+start "$emulator '$program' --seed=1 > '$work/keyed'; echo RUN-ENDED; sleep 600"
+for key in c x n; do
+  # Each key once the one before it has been answered: the file grows at each wait.
+  size=$(wc -c < "$work/keyed" 2>/dev/null || echo 0)
+  tmux -L "$socket" send-keys -t run "$key"
+  for _ in $(seq 300); do
+    if [ "$(wc -c < "$work/keyed")" -gt "$size" ] || screen | grep -q RUN-ENDED; then
+      break
+    fi
+    sleep 0.1
+  done
+done
+wait_for "RUN-ENDED"
+printf 'cxn' | "$@" "$program" --seed=1 > "$work/piped"
+cmp -s "$work/keyed" "$work/piped" || fail "keys from the console into a file: not the piped bytes"
 echo "the wine console shows the menu, the keys and the end as the PC does, and is as it was"
