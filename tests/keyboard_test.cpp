@@ -104,6 +104,13 @@ INSTANTIATE_TEST_SUITE_P(
         two_codes_at_menu("AltEscape", "\x1b\x1b"), two_codes_at_menu("AltBackspace", "\x1b\x7f"),
         two_codes_at_menu("AltEnter", "\x1b\r"), two_codes_at_menu("AltBracket", "\x1b["),
         two_codes_at_menu("AltComma", "\x1b,"), two_codes_at_menu("AltMinus", "\x1b-"),
+        two_codes_at_menu("AltRightBracket", "\x1b]"), two_codes_at_menu("AltSemicolon", "\x1b;"),
+        two_codes_at_menu("AltQuote", "\x1b'"), two_codes_at_menu("AltBackquote", "\x1b`"),
+        two_codes_at_menu("AltBackslash", "\x1b\\"), two_codes_at_menu("AltPeriod", "\x1b."),
+        two_codes_at_menu("AltSlash", "\x1b/"), two_codes_at_menu("AltEquals", "\x1b="),
+        // The rest of a sequence cut off by a pause longer than 50 ms is keys: Escape (the
+        // story), then 5 and ~ (the question, then another turn).
+        press_case{"SequenceCutByAPause", "", "\x1b[1", {"ly!"}, "5~c n", 2},
         // rxvt's Alt-F7 is 0 and 0x6E, "n": at the story wait it answers the question too.
         press_case{"RxvtAltF7AtTheStoryWait", "a", "\x1b\x1b[18~", {question}, "", 1},
         press_case{"RxvtAltUpAtTheQuestion", "a ", "\x1b\x1bOA", {clear + menu, "ly!"}, " n", 2},
