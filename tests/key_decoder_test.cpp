@@ -229,6 +229,23 @@ struct slow_case {
 
 class SlowLink : public testing::TestWithParam<slow_case> {};
 
+// Bytes that arrive together, the first of them `after_ms` after the byte before.
+std::vector<test::arrival> arrivals(std::string_view bytes, int after_ms = 0) {
+  std::vector<test::arrival> out;
+  for (const unsigned char b : bytes) {
+    out.push_back({b, out.empty() ? after_ms : 0});
+  }
+  return out;
+}
+
+std::vector<test::arrival> join_arrivals(const std::vector<std::vector<test::arrival>> &parts) {
+  std::vector<test::arrival> out;
+  for (const auto &part : parts) {
+    out.insert(out.end(), part.begin(), part.end());
+  }
+  return out;
+}
+
 TEST_P(SlowLink, KeyPressesByTheirTiming) {
   test::timed_keys source(GetParam().sent);
   key_decoder keys(source);
@@ -255,38 +272,16 @@ INSTANTIATE_TEST_SUITE_P(
                   {{27, 0}, {'[', 0}, {'1', 0}, {'5', 100}, {'~', 0}},
                   {27, '5', '~'}},
         // A paste is read whole, however slowly it comes, up to a second between bytes.
-        slow_case{"SlowPaste",
-                  {{27, 0},
-                   {'[', 0},
-                   {'2', 0},
-                   {'0', 0},
-                   {'0', 0},
-                   {'~', 0},
-                   {'n', 900},
-                   {27, 900},
-                   {'[', 0},
-                   {'2', 0},
-                   {'0', 0},
-                   {'1', 0},
-                   {'~', 0},
-                   {'x', 0}},
-                  {'x'}},
-        // A paste whose end marker never comes ends after a second without a byte.
         slow_case{
-            "PasteWithoutItsEnd",
-            {{27, 0}, {'[', 0}, {'2', 0}, {'0', 0}, {'0', 0}, {'~', 0}, {'n', 0}, {'x', 1001}},
+            "SlowPaste",
+            join_arrivals({arrivals("\x1b[200~"), arrivals("n", 900), arrivals("\x1b[201~x", 900)}),
             {'x'}},
+        // A paste whose end marker never comes ends after a second without a byte.
+        slow_case{"PasteWithoutItsEnd",
+                  join_arrivals({arrivals("\x1b[200~n"), arrivals("x", 1001)}),
+                  {'x'}},
         slow_case{"PasteEndMarkerCutByAPause",
-                  {{27, 0},
-                   {'[', 0},
-                   {'2', 0},
-                   {'0', 0},
-                   {'0', 0},
-                   {'~', 0},
-                   {27, 0},
-                   {'[', 0},
-                   {'2', 0},
-                   {'x', 1001}},
+                  join_arrivals({arrivals("\x1b[200~\x1b[2"), arrivals("x", 1001)}),
                   {'x'}}),
     test::case_name);
 
