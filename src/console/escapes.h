@@ -30,5 +30,8 @@ inline constexpr std::string_view line_drawing_on = "\x1b(0";
 inline constexpr std::string_view line_drawing_off = "\x1b(B";
 inline constexpr std::string_view bracketed_paste_on = "\x1b[?2004h";
 inline constexpr std::string_view bracketed_paste_off = "\x1b[?2004l";
+// What a terminal in bracketed paste mode sends before and after a paste.
+inline constexpr std::string_view paste_start = "\x1b[200~";
+inline constexpr std::string_view paste_end = "\x1b[201~";
 
 } // namespace twaddle::escapes

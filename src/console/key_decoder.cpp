@@ -1,5 +1,6 @@
 #include "key_decoder.h"
 
+#include "escapes.h"
 #include "pc_keyboard.h"
 #include "utf8.h"
 
@@ -165,9 +166,8 @@ int held_by_parameter(int m) {
   return m >= 2 && m <= 16 ? m - 1 : 0;
 }
 
-// The bracketed paste markers: `ESC [ 200 ~` before a paste, `ESC [ 201 ~` after it.
-constexpr int paste_start = 200, paste_end = 201;
-constexpr std::string_view paste_end_marker = "\x1b[201~";
+// The numbers of the bracketed paste markers, escapes::paste_start and escapes::paste_end.
+constexpr int paste_start_number = 200, paste_end_number = 201;
 
 } // namespace
 
@@ -337,11 +337,11 @@ void key_decoder::decode_sequence(unsigned char introducer, int alt) {
     const bool mouse = (sgr_mouse && (final == 'M' || final == 'm')) || (final == 'M' && !other);
     const bool focus = (final == 'I' || final == 'O') && !digits && !other && parameter == 0;
     const bool marker = final == '~' && !other && parameter == 0;
-    if (marker && numbers[0] == paste_start) {
+    if (marker && numbers[0] == paste_start_number) {
       drop_paste();
       return;
     }
-    if (mouse || focus || (marker && numbers[0] == paste_end)) {
+    if (mouse || focus || (marker && numbers[0] == paste_end_number)) {
       return;
     }
   }
@@ -400,7 +400,7 @@ void key_decoder::drop_mouse_report() {
 // thrown away as it comes.
 void key_decoder::drop_paste() {
   std::size_t matched = 0; // of the end marker
-  while (matched < paste_end_marker.size()) {
+  while (matched < escapes::paste_end.size()) {
     unsigned char b = 0;
     if (held_) {
       b = *held_;
@@ -417,9 +417,9 @@ void key_decoder::drop_paste() {
     }
     // Only the marker's first byte is Escape, so a byte that breaks the match starts it
     // again only if it is Escape.
-    matched = static_cast<unsigned char>(paste_end_marker[matched]) == b ? matched + 1
-              : b == esc                                                 ? 1
-                                                                         : 0;
+    matched = static_cast<unsigned char>(escapes::paste_end[matched]) == b ? matched + 1
+              : b == esc                                                   ? 1
+                                                                           : 0;
   }
 }
 

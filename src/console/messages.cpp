@@ -36,4 +36,16 @@ void complain(std::string_view what, int err) {
   complain({what, ": ", std::strerror(err)});
 }
 
+int report_failures(int read_error, int write_error) {
+  if (read_error != 0) {
+    complain("cannot read standard input", read_error);
+    return 1;
+  }
+  if (write_error != 0) {
+    complain("write error", write_error);
+    return 1;
+  }
+  return 0;
+}
+
 } // namespace twaddle

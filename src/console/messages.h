@@ -19,4 +19,8 @@ void complain(std::initializer_list<std::string_view> message);
 // "twaddle: ", what failed, ": " and the system's text for the error `err`.
 void complain(std::string_view what, int err);
 
+// The end of a run: says on standard error what failed, reading standard input or writing,
+// if anything did (errno values, 0 for none), and gives the exit status, 0 or 1.
+int report_failures(int read_error, int write_error);
+
 } // namespace twaddle

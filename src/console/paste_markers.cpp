@@ -1,23 +1,20 @@
 #include "paste_markers.h"
 
+#include "escapes.h"
+
 #include <cstring>
 #include <string_view>
 
 namespace twaddle {
 namespace {
 
-constexpr std::string_view start_marker = "\x1b[200~";
-constexpr std::size_t marker_size = start_marker.size();
+constexpr std::size_t marker_size = escapes::paste_start.size();
+static_assert(escapes::paste_end.size() == marker_size);
 
-// Whether these bytes match a marker as far as they go: ESC [ 2 0, then 0 or 1, then ~.
+// Whether these bytes match a marker, the start or the end, as far as they go.
 bool matches_marker(const char *bytes, std::size_t count) {
-  for (std::size_t i = 0; i < count && i < marker_size; ++i) {
-    const bool fits = i == 4 ? bytes[i] == '0' || bytes[i] == '1' : bytes[i] == start_marker[i];
-    if (!fits) {
-      return false;
-    }
-  }
-  return true;
+  const std::string_view seen(bytes, count < marker_size ? count : marker_size);
+  return escapes::paste_start.starts_with(seen) || escapes::paste_end.starts_with(seen);
 }
 
 } // namespace
@@ -34,7 +31,7 @@ std::size_t paste_markers::strip(std::span<char> into, std::size_t n) {
   std::size_t kept = 0;
   std::size_t i = 0;
   while (i < n) {
-    if (bytes[i] == start_marker[0]) {
+    if (bytes[i] == escapes::paste_start[0]) {
       const std::size_t left = n - i;
       if (left >= marker_size && matches_marker(bytes + i, marker_size)) {
         i += marker_size;

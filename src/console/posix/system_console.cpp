@@ -36,19 +36,10 @@ screen_kind screen_of(bool terminal, bool utf8) {
 }
 
 // The end of a run: reports on standard error what failed, if anything did, and gives the
-// exit status.
+// exit status. A terminal that hung up takes its output with it: as at a hang-up on input,
+// there is no one left to tell.
 int report(int read_error, int write_error, bool screen) {
-  if (read_error != 0) {
-    complain("cannot read standard input", read_error);
-    return 1;
-  }
-  // A terminal that hung up takes its output with it: as at a hang-up on input, there is no
-  // one left to tell.
-  if (write_error != 0 && !(write_error == EIO && screen)) {
-    complain("write error", write_error);
-    return 1;
-  }
-  return 0;
+  return report_failures(read_error, write_error == EIO && screen ? 0 : write_error);
 }
 
 } // namespace

@@ -102,18 +102,6 @@ void clear_console(HANDLE h) {
   SetConsoleCursorPosition(h, home);
 }
 
-int report(int read_error, int write_error) {
-  if (read_error != 0) {
-    complain("cannot read standard input", read_error);
-    return 1;
-  }
-  if (write_error != 0) {
-    complain("write error", write_error);
-    return 1;
-  }
-  return 0;
-}
-
 } // namespace
 
 bytes_read handle_source::read_some(std::span<char> into) {
@@ -279,7 +267,7 @@ plain_console::plain_console()
 
 int plain_console::finish() {
   core_.flush();
-  return report(stdin_.error(), core_.write_error());
+  return report_failures(stdin_.error(), core_.write_error());
 }
 
 system_console::system_console()
@@ -331,7 +319,7 @@ int system_console::finish() {
   put_back();
   state.key_mode = 0;
   const int read_error = keyboard_ ? keyboard_->error() : stdin_.error();
-  return report(read_error, core_->write_error());
+  return report_failures(read_error, core_->write_error());
 }
 
 byte_sink &standard_output() {
