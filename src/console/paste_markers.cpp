@@ -11,10 +11,12 @@ namespace {
 constexpr std::size_t marker_size = escapes::paste_start.size();
 static_assert(escapes::paste_end.size() == marker_size);
 
-// Whether these bytes match a marker, the start or the end, as far as they go.
+// Whether these bytes match a marker, the start or the end, as far as they go. (Compared with
+// memcmp: string_view's starts_with would bring in the C++ runtime's exceptions unoptimised.)
 bool matches_marker(const char *bytes, std::size_t count) {
-  const std::string_view seen(bytes, count < marker_size ? count : marker_size);
-  return escapes::paste_start.starts_with(seen) || escapes::paste_end.starts_with(seen);
+  const std::size_t n = count < marker_size ? count : marker_size;
+  return std::memcmp(bytes, escapes::paste_start.data(), n) == 0 ||
+         std::memcmp(bytes, escapes::paste_end.data(), n) == 0;
 }
 
 } // namespace
