@@ -1,7 +1,7 @@
 // The menu box's six characters on screens that cannot show them in UTF-8.
 #pragma once
 
-#include "story/output.h"
+#include "shared/output.h"
 
 #include <string_view>
 

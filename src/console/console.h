@@ -1,7 +1,8 @@
 // The console as the rest of the program sees it: text out, keys and words in.
 #pragma once
 
-#include "story/output.h"
+#include "shared/output.h"
+#include "shared/word_source.h"
 
 #include <cstddef>
 #include <optional>
@@ -15,19 +16,6 @@ namespace twaddle {
 struct wait_screen {
   bool clear = false;
   std::string_view text;
-};
-
-// Where words are read from: the console's input, or a file of words.
-class word_source {
-public:
-  // Skips white space and reads one word. The word's first out.size() bytes go to out, the
-  // rest of it is consumed and dropped; the result is the word's whole length in bytes. At the
-  // end of input nothing is stored and the result is empty, now and at every later call.
-  virtual std::optional<std::size_t> read_word(std::span<char> out) = 0;
-
-protected:
-  // Never destroyed through this interface, so the destructor need not be virtual.
-  ~word_source() = default;
 };
 
 class console : public output, public word_source {

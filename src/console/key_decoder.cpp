@@ -2,7 +2,7 @@
 
 #include "escapes.h"
 #include "pc_keyboard.h"
-#include "utf8.h"
+#include "shared/utf8.h"
 
 #include <string_view>
 

@@ -1,7 +1,7 @@
 // The story: eight fixed sentences whose gaps are filled with words drawn from the table.
 #pragma once
 
-#include "output.h"
+#include "shared/output.h"
 #include "vocabulary/word_table.h"
 
 namespace twaddle {

@@ -1,6 +1,6 @@
 #include "custom_words.h"
 
-#include "console/utf8.h"
+#include "shared/utf8.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
 #include "text_conversion.h"
 
-#include "console/utf8.h"
+#include "shared/utf8.h"
 
 namespace twaddle {
 namespace {
