@@ -16,7 +16,7 @@ bytes_read console_core::word_input::read_some(std::span<char> into) {
     if (got.status != read_status::continued) {
       return got;
     }
-    core_.show_wait_again();
+    core_.show_wait_screen();
   }
 }
 
@@ -24,12 +24,16 @@ console_core::console_core(byte_source &input, key_source *keys, byte_sink &out,
     : keys_(keys), screen_(screen), out_(out, screen.immediate), words_(*this, input),
       input_(words_) {}
 
-void console_core::show_wait_again() {
+void console_core::show_wait_screen() {
   if (screen_.clearable && out_.error() == 0) {
-    if (again_.clear) {
+    if (wait_.clear) {
       clrscr();
     }
-    write_box(again_.text);
+    std::string_view text = wait_.text;
+    while (text.size() > 1 && text[0] == '\n' && text[1] == '\n') {
+      text.remove_prefix(1);
+    }
+    write_box(text);
   }
 }
 
@@ -39,10 +43,17 @@ void console_core::clrscr() {
   }
 }
 
-std::optional<unsigned char> console_core::getch() {
+std::optional<unsigned char> console_core::getch(wait_screen screen) {
   if (keys_ == nullptr) {
     return out_.error() != 0 ? std::nullopt : input_.next_byte();
   }
+  wait_ = screen;
+  const std::optional<unsigned char> key = read_key();
+  wait_ = {}; // word reads that follow show their own prompt, or nothing
+  return key;
+}
+
+std::optional<unsigned char> console_core::read_key() {
   for (;;) {
     out_.flush();
     if (out_.error() != 0) {
@@ -50,7 +61,7 @@ std::optional<unsigned char> console_core::getch() {
     }
     const key_read key = keys_->next_key();
     if (key.status == read_status::continued) {
-      show_wait_again(); // and the same wait goes on, unless showing it failed
+      show_wait_screen(); // and the same wait goes on, unless showing it failed
       continue;
     }
     if (key.status != read_status::got_byte) {
@@ -72,16 +83,21 @@ std::optional<std::size_t> console_core::read_word(std::span<char> out) {
   return input_.read_word(out);
 }
 
-void console_core::begin_words() {
+void console_core::line_input() {
   if (keys_ != nullptr) {
     keys_->line_input();
   }
 }
 
-void console_core::end_words() {
+void console_core::key_input() {
   if (keys_ != nullptr) {
     keys_->key_input();
   }
+}
+
+void console_core::prompt(std::string_view text) {
+  out_.write(text);
+  wait_ = {false, text};
 }
 
 void console_core::write_box(std::string_view text) {

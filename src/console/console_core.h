@@ -59,12 +59,12 @@ public:
 
   void write(std::string_view text) override { out_.write(text); }
   void clrscr() override;
-  std::optional<unsigned char> getch() override;
+  std::optional<unsigned char> getch(wait_screen screen) override;
   std::optional<std::size_t> read_word(std::span<char> out) override;
-  void begin_words() override;
-  void end_words() override;
+  void line_input() override;
+  void key_input() override;
+  void prompt(std::string_view text) override;
   void write_box(std::string_view text) override;
-  void show_again(wait_screen again) override { again_ = again; }
 
   // Writes out what is held back.
   void flush() { out_.flush(); }
@@ -85,15 +85,17 @@ private:
     byte_source &input_;
   };
 
+  // A key from the keyboard; the suspend key suspends, and the wait goes on.
+  std::optional<unsigned char> read_key();
   // Back at a wait after a stop: what the wait asks for, once more.
-  void show_wait_again();
+  void show_wait_screen();
 
   key_source *keys_;
   screen_kind screen_;
   output_buffer out_;
   word_input words_;
   input_buffer input_;
-  wait_screen again_;
+  wait_screen wait_; // of the wait in progress, or of the word reads after a prompt
 };
 
 } // namespace twaddle

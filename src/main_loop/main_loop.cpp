@@ -19,8 +19,6 @@ constexpr std::string_view menu_box = "╔════════════�
                                       "╚══════════════╝\n";
 
 constexpr std::string_view question = "\n\nDo another (y/n)?";
-// After a stop the question shows again on a line of its own.
-constexpr std::string_view question_again = question.substr(1);
 
 } // namespace
 
@@ -37,8 +35,7 @@ bool play_turn(console &con, word_table &word, const word_table *custom) {
   // Every key read may find that key input has ended (a closed pipe, a terminal that hung up);
   // the run then ends there, since no answer could ever come.
   show_menu(con);
-  con.show_again({true, menu_box});
-  auto key = con.getch();
+  auto key = con.getch({true, menu_box});
   if (!key) {
     return false;
   }
@@ -64,13 +61,11 @@ bool play_turn(console &con, word_table &word, const word_table *custom) {
     break; // the words of the previous turn are told again
   }
   tell_story(word, con);
-  con.show_again({}); // the story wait asks for nothing
-  if (!con.getch()) {
+  if (!con.getch({})) { // the story wait asks for nothing
     return false;
   }
   con.write(question);
-  con.show_again({false, question_again});
-  key = con.getch();
+  key = con.getch({false, question});
   if (!key) {
     return false;
   }

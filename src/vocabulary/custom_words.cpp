@@ -53,17 +53,16 @@ bool read_into(oy &slot, word_source &words) {
 
 } // namespace
 
-void ask_custom_words(word_table &word, console &con) {
-  con.begin_words();
+void ask_custom_words(word_table &word, word_entry &con) {
+  con.line_input();
   std::size_t slot = 0;
   for (const std::string_view prompt : prompts) {
     for (int i = 0; i < slots_per_category; ++i, ++slot) {
-      con.write(prompt);
-      con.show_again({false, prompt}); // it begins a line of its own
+      con.prompt(prompt);
       read_into(word[slot], con);
     }
   }
-  con.end_words();
+  con.key_input();
 }
 
 int read_custom_words(word_table &word, word_source &words) {

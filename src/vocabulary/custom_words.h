@@ -1,7 +1,7 @@
 // The custom style: 28 words typed by the user.
 #pragma once
 
-#include "console/console.h"
+#include "shared/word_entry.h"
 #include "word_table.h"
 
 namespace twaddle {
@@ -10,7 +10,7 @@ namespace twaddle {
 // nouns first. A read that meets the end of input leaves its slot as it was. A word of more
 // than 14 bytes keeps its first 14, cut back to the start of a UTF-8 character that would
 // otherwise be split; the rest of it is dropped.
-void ask_custom_words(word_table &word, console &con);
+void ask_custom_words(word_table &word, word_entry &con);
 
 // The same 28 words without prompts, as read from a file of words or from input that is not
 // typed: each in the next slot, cut as above. Returns how many were read; the slots beyond

@@ -128,14 +128,14 @@ public:
 
   void write(std::string_view text) override { core_.write(text); }
   void clrscr() override { core_.clrscr(); }
-  std::optional<unsigned char> getch() override { return core_.getch(); }
+  std::optional<unsigned char> getch(wait_screen screen) override { return core_.getch(screen); }
   std::optional<std::size_t> read_word(std::span<char> out) override {
     return core_.read_word(out);
   }
-  void begin_words() override { core_.begin_words(); }
-  void end_words() override { core_.end_words(); }
+  void line_input() override { core_.line_input(); }
+  void key_input() override { core_.key_input(); }
+  void prompt(std::string_view text) override { core_.prompt(text); }
   void write_box(std::string_view text) override { core_.write_box(text); }
-  void show_again(wait_screen again) override { core_.show_again(again); }
 
   script_console(script_console &&) = delete;
 
