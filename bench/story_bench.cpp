@@ -38,7 +38,7 @@ public:
     constexpr std::string_view line = "cat dog configuration\tsporadic ééééééééé x\n";
     const std::size_t n = std::min(into.size(), line.size());
     std::copy_n(line.data(), n, into.data());
-    return {twaddle::read_status::got_byte, n};
+    return {twaddle::bytes_read::outcome::bytes, n};
   }
 };
 

@@ -30,18 +30,18 @@ constexpr int pause = -1;
 class scripted_keys final : public raw_key_source {
 public:
   explicit scripted_keys(std::vector<int> events) : events_(std::move(events)) {}
-  read_status read_byte(unsigned char &byte, int timeout_ms) override {
+  byte_read read_byte(unsigned char &byte, int timeout_ms) override {
     while (at_ < events_.size() && events_[at_] == pause) {
       ++at_;
       if (timeout_ms >= 0) {
-        return read_status::timed_out;
+        return byte_read::timed_out;
       }
     }
     if (at_ == events_.size()) {
-      return read_status::ended;
+      return byte_read::ended;
     }
     byte = static_cast<unsigned char>(events_[at_++]);
-    return read_status::got_byte;
+    return byte_read::byte;
   }
   std::size_t unread() const { return events_.size() - at_; }
 

@@ -23,19 +23,19 @@ public:
       due_ = bytes_.front().after_ms;
     }
   }
-  read_status read_byte(unsigned char &byte, int timeout_ms) override {
+  byte_read read_byte(unsigned char &byte, int timeout_ms) override {
     if (at_ == bytes_.size()) {
-      return read_status::ended;
+      return byte_read::ended;
     }
     if (timeout_ms >= 0 && due_ > timeout_ms) {
       due_ -= timeout_ms;
       waited_ms_ += timeout_ms;
-      return read_status::timed_out;
+      return byte_read::timed_out;
     }
     waited_ms_ += due_;
     byte = bytes_[at_++].byte;
     due_ = at_ < bytes_.size() ? bytes_[at_].after_ms : 0;
-    return read_status::got_byte;
+    return byte_read::byte;
   }
   // The time spent in waits that timed out, and in waits for bytes that came.
   int waited_ms() const { return waited_ms_; }
@@ -50,7 +50,7 @@ private:
 // The decoder's next code; nothing once it says anything but a code.
 inline std::optional<unsigned char> next_code(key_decoder &keys) {
   const key_read got = keys.next();
-  if (got.status != read_status::got_byte) {
+  if (got.status != key_read::outcome::key) {
     return std::nullopt;
   }
   return got.code;

@@ -10,10 +10,10 @@ bytes_read console_core::word_input::read_some(std::span<char> into) {
       core_.out_.flush();
     }
     if (core_.out_.error() != 0) {
-      return {read_status::ended};
+      return {bytes_read::outcome::ended};
     }
     const bytes_read got = input_.read_some(into);
-    if (got.status != read_status::continued) {
+    if (got.status != bytes_read::outcome::continued) {
       return got;
     }
     core_.show_wait_screen();
@@ -60,11 +60,11 @@ std::optional<unsigned char> console_core::read_key() {
       return std::nullopt;
     }
     const key_read key = keys_->next_key();
-    if (key.status == read_status::continued) {
+    if (key.status == key_read::outcome::continued) {
       show_wait_screen(); // and the same wait goes on, unless showing it failed
       continue;
     }
-    if (key.status != read_status::got_byte) {
+    if (key.status != key_read::outcome::key) {
       return std::nullopt;
     }
     if (keys_->alone() && key.code == keys_->suspend_key()) {

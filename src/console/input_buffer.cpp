@@ -21,11 +21,8 @@ std::optional<unsigned char> input_buffer::peek() {
     if (ended_) {
       return std::nullopt;
     }
-    bytes_read got{read_status::continued};
-    while (got.status == read_status::continued) {
-      got = source_.read_some(data_);
-    }
-    if (got.status != read_status::got_byte || got.size == 0) {
+    const bytes_read got = source_.read_some(data_);
+    if (got.status != bytes_read::outcome::bytes || got.size == 0) {
       ended_ = true;
       return std::nullopt;
     }

@@ -1,7 +1,7 @@
 // Standard input read but not yet used: words typed ahead, and on a pipe the keys as well.
 #pragma once
 
-#include "read_status.h"
+#include "reads.h"
 
 #include <array>
 #include <cstddef>
@@ -9,13 +9,6 @@
 #include <span>
 
 namespace twaddle {
-
-// What one read of input gave: got_byte and at least one byte, `continued` with nothing read
-// (a terminal's wait only), or `ended` for good.
-struct bytes_read {
-  read_status status = read_status::ended;
-  std::size_t size = 0;
-};
 
 class byte_source {
 public:
@@ -28,8 +21,8 @@ protected:
 };
 
 // One buffer for the whole run, so text typed beyond what one read needs stays pending for
-// later reads, in later turns too. Once the source has ended it is never asked again; a read
-// that was continued is made again.
+// later reads, in later turns too. Once the source has ended it is never asked again. Its
+// source never says `continued`: the console shows the wait's screen again and reads on.
 class input_buffer {
 public:
   explicit input_buffer(byte_source &source) : source_(source) {}

@@ -171,17 +171,17 @@ constexpr int paste_start_number = 200, paste_end_number = 201;
 
 } // namespace
 
-read_status key_decoder::take(unsigned char &byte, int timeout_ms) {
+byte_read key_decoder::take(unsigned char &byte, int timeout_ms) {
   if (held_) {
     byte = *held_;
     held_.reset();
-    return read_status::got_byte;
+    return byte_read::byte;
   }
-  const read_status got = source_.read_byte(byte, timeout_ms);
-  if (got == read_status::continued && timeout_ms >= 0) {
+  const byte_read got = source_.read_byte(byte, timeout_ms);
+  if (got == byte_read::continued && timeout_ms >= 0) {
     // In the middle of a key press: the press ends here, as after a pause.
     continued_ = true;
-    return read_status::timed_out;
+    return byte_read::timed_out;
   }
   return got;
 }
@@ -192,17 +192,18 @@ key_read key_decoder::next() {
   while (next_ == count_) {
     if (continued_) {
       continued_ = false;
-      return {read_status::continued};
+      return {key_read::outcome::continued};
     }
     unsigned char first = 0;
-    if (const read_status got = take(first, -1); got != read_status::got_byte) {
-      return {got};
+    if (const byte_read got = take(first, -1); got != byte_read::byte) {
+      return {got == byte_read::continued ? key_read::outcome::continued
+                                          : key_read::outcome::ended};
     }
     next_ = count_ = 0;
     one_byte_ = false;
     decode(first);
   }
-  return {read_status::got_byte, codes_[next_++]};
+  return {key_read::outcome::key, codes_[next_++]};
 }
 
 void key_decoder::decode(unsigned char first) {
@@ -222,7 +223,7 @@ void key_decoder::decode(unsigned char first) {
 // that key; or the start of a sequence.
 void key_decoder::decode_escape() {
   unsigned char b = 0;
-  if (take(b, follow_ms) != read_status::got_byte) {
+  if (take(b, follow_ms) != byte_read::byte) {
     push(esc);
     one_byte_ = true;
     return;
@@ -234,7 +235,7 @@ void key_decoder::decode_escape() {
   if (b == esc) {
     // Alt-Esc, or rxvt's Escape before a function or cursor key: Alt with that key.
     unsigned char c = 0;
-    if (take(c, follow_ms) == read_status::got_byte) {
+    if (take(c, follow_ms) == byte_read::byte) {
       if (c == '[' || c == 'O') {
         decode_sequence(c, alt_held);
         return;
@@ -261,7 +262,7 @@ void key_decoder::decode_escape() {
 // bytes (digits, ';' and the like), intermediate bytes, then one final byte.
 void key_decoder::decode_sequence(unsigned char introducer, int alt) {
   unsigned char b = 0;
-  if (take(b, follow_ms) != read_status::got_byte) {
+  if (take(b, follow_ms) != byte_read::byte) {
     // Nothing more at once: Alt-[ or Alt-O.
     if (alt != 0) {
       push_scan(alt_scan(esc));
@@ -282,7 +283,7 @@ void key_decoder::decode_sequence(unsigned char introducer, int alt) {
   }
   if (introducer == '[' && b == '[') {
     // Linux console: ESC [ [ A .. ESC [ [ E are F1 to F5.
-    if (take(b, follow_ms) == read_status::got_byte) {
+    if (take(b, follow_ms) == byte_read::byte) {
       if (b >= 'A' && b <= 'E') {
         push_scan(scan_code(static_cast<key>(f1 + (b - 'A')), alt));
         return;
@@ -325,7 +326,7 @@ void key_decoder::decode_sequence(unsigned char introducer, int alt) {
     } else {
       other = true;
     }
-    if (take(b, follow_ms) != read_status::got_byte) {
+    if (take(b, follow_ms) != byte_read::byte) {
       push(esc);
       return;
     }
@@ -380,12 +381,12 @@ void key_decoder::decode_sequence(unsigned char introducer, int alt) {
 void key_decoder::drop_mouse_report() {
   for (int i = 0; i < 3; ++i) {
     unsigned char b = 0;
-    if (take(b, follow_ms) != read_status::got_byte) {
+    if (take(b, follow_ms) != byte_read::byte) {
       return;
     }
     if (utf8_ && utf8::length(b) == 2) {
       unsigned char c = 0;
-      if (take(c, follow_ms) != read_status::got_byte) {
+      if (take(c, follow_ms) != byte_read::byte) {
         return;
       }
       if (!utf8::is_continuation(c)) {
@@ -406,12 +407,12 @@ void key_decoder::drop_paste() {
       b = *held_;
       held_.reset();
     } else {
-      const read_status got = source_.read_byte(b, paste_wait_ms);
-      if (got == read_status::continued) {
+      const byte_read got = source_.read_byte(b, paste_wait_ms);
+      if (got == byte_read::continued) {
         continued_ = true; // the paste goes on after a stop
         continue;
       }
-      if (got != read_status::got_byte) {
+      if (got != byte_read::byte) {
         return;
       }
     }
@@ -434,7 +435,7 @@ void key_decoder::decode_utf8(unsigned char lead) {
   int count = 1;
   for (; count <= more; ++count) {
     unsigned char b = 0;
-    if (take(b, follow_ms) != read_status::got_byte) {
+    if (take(b, follow_ms) != byte_read::byte) {
       break;
     }
     if (!(count == 1 ? utf8::fits_second(lead, b) : utf8::is_continuation(b))) {

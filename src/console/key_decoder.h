@@ -1,7 +1,7 @@
 // Turns the bytes a terminal sends for one key press into the key codes of a PC keyboard.
 #pragma once
 
-#include "read_status.h"
+#include "reads.h"
 
 #include <array>
 #include <cstddef>
@@ -13,7 +13,7 @@ class raw_key_source {
 public:
   // Reads one byte, waiting at most timeout_ms milliseconds (forever when negative).
   // Once it has said `ended` it says so at every later call. A wait may end `continued`.
-  virtual read_status read_byte(unsigned char &byte, int timeout_ms) = 0;
+  virtual byte_read read_byte(unsigned char &byte, int timeout_ms) = 0;
 
 protected:
   // Never destroyed through this interface, so the destructor need not be virtual.
@@ -45,7 +45,7 @@ public:
   bool alone() const { return one_byte_; }
 
 private:
-  read_status take(unsigned char &byte, int timeout_ms);
+  byte_read take(unsigned char &byte, int timeout_ms);
   void decode(unsigned char first);
   void decode_escape();
   void decode_sequence(unsigned char introducer, int alt);

@@ -9,7 +9,7 @@ bytes_read string_source::read_some(std::span<char> into) {
   while (stop_ && !rest_.empty() && static_cast<unsigned char>(rest_.front()) == *stop_) {
     rest_.remove_prefix(1);
     if (kind_ == suspend_kind::stops) {
-      return {read_status::continued};
+      return {bytes_read::outcome::continued};
     }
     // thrown away: the read goes on
   }
@@ -33,9 +33,9 @@ bytes_read string_source::read_some(std::span<char> into) {
   rest_.remove_prefix(n);
   taken_ += n;
   if (n == 0) {
-    return {read_status::ended};
+    return {bytes_read::outcome::ended};
   }
-  return {read_status::got_byte, n};
+  return {bytes_read::outcome::bytes, n};
 }
 
 string_keys::string_keys(std::string_view keys, std::optional<unsigned char> suspend,
@@ -49,18 +49,18 @@ string_keys::string_keys(std::string_view keys, std::optional<unsigned char> sus
 key_read string_keys::next_key() {
   if (continued_) {
     continued_ = false;
-    return {read_status::continued};
+    return {key_read::outcome::continued};
   }
   while (press_ < presses_.size() && code_ == presses_[press_].codes.size()) {
     ++press_;
     code_ = 0;
   }
   if (press_ == presses_.size()) {
-    return {read_status::ended};
+    return {key_read::outcome::ended};
   }
   alone_ = presses_[press_].one_byte;
   ++taken_;
-  return {read_status::got_byte, presses_[press_].codes[code_++]};
+  return {key_read::outcome::key, presses_[press_].codes[code_++]};
 }
 
 void string_keys::suspend() {

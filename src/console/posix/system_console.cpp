@@ -50,9 +50,9 @@ bytes_read fd_source::read_some(std::span<char> into) {
     error_ = errno;
   }
   if (n <= 0) {
-    return {read_status::ended};
+    return {bytes_read::outcome::ended};
   }
-  return {read_status::got_byte, static_cast<std::size_t>(n)};
+  return {bytes_read::outcome::bytes, static_cast<std::size_t>(n)};
 }
 
 system_console::system_console() : screen_(isatty(STDOUT_FILENO) != 0) {

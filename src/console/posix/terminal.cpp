@@ -495,14 +495,14 @@ bool terminal::resume() {
   return true;
 }
 
-read_status terminal::wait_for_input(int timeout_ms) {
+terminal::waited terminal::wait_for_input(int timeout_ms) {
   for (;;) {
     if (const stop_events seen = take_events(); seen.any()) {
       if (!resume()) {
-        return read_status::ended;
+        return waited::ended;
       }
       if (seen.continued) {
-        return read_status::continued;
+        return waited::continued;
       }
       // A suspend that came to nothing (no one could have continued the program): the wait
       // goes on as if nothing had happened.
@@ -514,10 +514,10 @@ read_status terminal::wait_for_input(int timeout_ms) {
     }
     if (ready < 0) {
       keep_error(ready, errno);
-      return read_status::ended;
+      return waited::ended;
     }
     if (ready == 0) {
-      return read_status::timed_out;
+      return waited::timed_out;
     }
     if (p[1].revents != 0) {
       char drained[16];
@@ -525,14 +525,14 @@ read_status terminal::wait_for_input(int timeout_ms) {
       }
       continue;
     }
-    return read_status::got_byte;
+    return waited::ready;
   }
 }
 
-ssize_t terminal::read_tty(void *into, std::size_t size, int timeout_ms, read_status &waited) {
+ssize_t terminal::read_tty(void *into, std::size_t size, int timeout_ms, waited &outcome) {
   for (;;) {
-    waited = wait_for_input(timeout_ms);
-    if (waited != read_status::got_byte) {
+    outcome = wait_for_input(timeout_ms);
+    if (outcome != waited::ready) {
       return -1;
     }
     const ssize_t n = read(tty, into, size);
@@ -545,53 +545,56 @@ ssize_t terminal::read_tty(void *into, std::size_t size, int timeout_ms, read_st
 
 // A terminal that hung up reads as 0 bytes or EIO; either ends key input for good, as the end
 // of input does. Any other error ends it too, and is kept to be reported.
-read_status terminal::read_key_byte(unsigned char &byte, int timeout_ms) {
+byte_read terminal::read_byte(unsigned char &byte, int timeout_ms) {
   if (keys_ended_) {
-    return read_status::ended;
+    return byte_read::ended;
   }
-  read_status waited = read_status::got_byte;
-  const ssize_t n = read_tty(&byte, 1, timeout_ms, waited);
-  if (waited == read_status::timed_out || waited == read_status::continued) {
-    return waited;
+  waited outcome = waited::ready;
+  const ssize_t n = read_tty(&byte, 1, timeout_ms, outcome);
+  if (outcome == waited::timed_out) {
+    return byte_read::timed_out;
   }
-  if (waited == read_status::got_byte && n == 1) {
-    return read_status::got_byte;
+  if (outcome == waited::continued) {
+    return byte_read::continued;
   }
-  if (waited == read_status::got_byte) {
+  if (outcome == waited::ready && n == 1) {
+    return byte_read::byte;
+  }
+  if (outcome == waited::ready) {
     keep_error(n, errno);
   }
   keys_ended_ = true;
-  return read_status::ended;
+  return byte_read::ended;
 }
 
 bytes_read terminal::read_some(std::span<char> into) {
   if (line_ended_) {
     line_ended_ = false;
-    return {read_status::ended};
+    return {bytes_read::outcome::ended};
   }
   for (;;) {
     const std::size_t held = markers_.take_held(into);
-    read_status waited = read_status::got_byte;
-    const ssize_t n = read_tty(into.data() + held, into.size() - held, -1, waited);
-    if (waited == read_status::got_byte && n > 0) {
+    waited outcome = waited::ready;
+    const ssize_t n = read_tty(into.data() + held, into.size() - held, -1, outcome);
+    if (outcome == waited::ready && n > 0) {
       if (const std::size_t left = markers_.strip(into, held + static_cast<std::size_t>(n));
           left > 0) {
-        return {read_status::got_byte, left};
+        return {bytes_read::outcome::bytes, left};
       }
       continue; // nothing but markers
     }
-    if (waited == read_status::continued) {
+    if (outcome == waited::continued) {
       (void)markers_.strip(into, held); // still held: the next read shows what they are
-      return {waited};
+      return {bytes_read::outcome::continued};
     }
-    if (waited == read_status::got_byte) {
+    if (outcome == waited::ready) {
       keep_error(n, errno);
     }
     if (held > 0) {
       line_ended_ = true; // after the held bytes, which began no marker after all
-      return {read_status::got_byte, held};
+      return {bytes_read::outcome::bytes, held};
     }
-    return {read_status::ended};
+    return {bytes_read::outcome::ended};
   }
 }
 

@@ -51,10 +51,7 @@ public:
   int read_error() const { return read_error_; }
 
   // One byte straight from the terminal, in key mode.
-  read_status read_key_byte(unsigned char &byte, int timeout_ms);
-  read_status read_byte(unsigned char &byte, int timeout_ms) override {
-    return read_key_byte(byte, timeout_ms);
-  }
+  byte_read read_byte(unsigned char &byte, int timeout_ms) override;
 
   // Line input: the user's own modes (echo, line editing, signal keys) from now until
   // key_input(). The mode is in force when it returns, so a prompt written after it is
@@ -76,12 +73,14 @@ public:
   void suspend();
 
 private:
+  // What a wait for input came to.
+  enum class waited { ready, timed_out, continued, ended };
   // Waits for input; after a stop and continue, or a suspend that came to nothing, comes back
   // (resume) on the way.
-  read_status wait_for_input(int timeout_ms);
+  waited wait_for_input(int timeout_ms);
   // read(2) once input is there, EINTR and EAGAIN retried; -1 and errno otherwise, or the
   // wait's own outcome in `waited` when it was not for input.
-  ssize_t read_tty(void *into, std::size_t size, int timeout_ms, read_status &waited);
+  ssize_t read_tty(void *into, std::size_t size, int timeout_ms, waited &outcome);
   // Back from a stop: in the foreground again, the user's modes as they are now, the mode in
   // force entered again. False when the foreground can never come back.
   bool resume();

@@ -112,12 +112,12 @@ bytes_read handle_source::read_some(std::span<char> into) {
     if (error != ERROR_BROKEN_PIPE && error != ERROR_HANDLE_EOF) {
       error_ = errno_of(error);
     }
-    return {read_status::ended};
+    return {bytes_read::outcome::ended};
   }
   if (got == 0) {
-    return {read_status::ended};
+    return {bytes_read::outcome::ended};
   }
-  return {read_status::got_byte, got};
+  return {bytes_read::outcome::bytes, got};
 }
 
 handle_sink::handle_sink(HANDLE h) : handle_(h), console_(is_console_handle(h)) {}
@@ -174,7 +174,7 @@ bool handle_sink::write_text(const char *bytes, std::size_t size) {
 key_read console_keyboard::next_key() {
   for (;;) {
     if (next_ < count_) {
-      return {read_status::got_byte, codes_[next_++]};
+      return {key_read::outcome::key, codes_[next_++]};
     }
     if (repeats_ > 0) {
       --repeats_;
@@ -183,13 +183,13 @@ key_read console_keyboard::next_key() {
       continue;
     }
     if (error_ != 0) {
-      return {read_status::ended};
+      return {key_read::outcome::ended};
     }
     INPUT_RECORD record{};
     DWORD got = 0;
     if (ReadConsoleInputW(in_, &record, 1, &got) == 0) {
       error_ = errno_of(GetLastError());
-      return {read_status::ended};
+      return {key_read::outcome::ended};
     }
     if (got == 1 && record.EventType == KEY_EVENT) {
       repeated_ = record.Event.KeyEvent;
@@ -218,7 +218,7 @@ bytes_read console_keyboard::read_some(std::span<char> into) {
     DWORD got = 0;
     if (ReadConsoleW(in_, units, ask, &got, nullptr) == 0) {
       error_ = errno_of(GetLastError());
-      return {read_status::ended};
+      return {bytes_read::outcome::ended};
     }
     if (got == 0) {
       break;
@@ -232,11 +232,11 @@ bytes_read console_keyboard::read_some(std::span<char> into) {
       }
     }
     if (const std::size_t n = convert_.convert(units, got, into.data()); n > 0) {
-      return {read_status::got_byte, n};
+      return {bytes_read::outcome::bytes, n};
     }
   }
   words_ended_ = true;
-  return {read_status::ended};
+  return {bytes_read::outcome::ended};
 }
 
 word_file::word_file(const char *path)
