@@ -3,8 +3,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <poll.h>
 #include <sys/syscall.h>
 #include <sys/types.h>
+#include <sys/uio.h>
+#include <unistd.h>
 #include <vector>
 
 namespace twaddle::test {
@@ -38,28 +41,66 @@ inline std::vector<long> write_calls() {
   return {SYS_write};
 }
 
-// Whether the process is blocked in one of these system calls.
-inline bool blocked_in(pid_t pid, const std::vector<long> &calls) {
+// The system call a process is blocked in and its first argument; the number is -1 while it
+// is not blocked in one.
+struct blocked_call {
+  long number = -1;
+  unsigned long first = 0;
+};
+
+inline blocked_call call_blocked_in(pid_t pid) {
   char path[64];
   (void)std::snprintf(path, sizeof path, "/proc/%d/syscall", static_cast<int>(pid));
   std::FILE *f = std::fopen(path, "r");
   if (f == nullptr) {
-    return false;
+    return {};
   }
   char line[256] = {};
   const bool got = std::fgets(line, sizeof line, f) != nullptr; // "running" while not blocked
   (void)std::fclose(f);
-  char *end = nullptr;
-  const long number = got ? std::strtol(line, &end, 10) : -1;
-  if (end == line) {
-    return false;
+  if (!got) {
+    return {};
   }
+  char *end = nullptr;
+  const long number = std::strtol(line, &end, 10);
+  if (end == line) {
+    return {};
+  }
+  return {number, std::strtoul(end, nullptr, 16)};
+}
+
+inline bool is_one_of(long number, const std::vector<long> &calls) {
   for (const long call : calls) {
     if (number == call) {
       return true;
     }
   }
   return false;
+}
+
+// Whether the process is blocked in one of these system calls.
+inline bool blocked_in(pid_t pid, const std::vector<long> &calls) {
+  return is_one_of(call_blocked_in(pid).number, calls);
+}
+
+// Whether the process is blocked for want of room to write: in a write, or in a poll whose
+// first descriptor it waits on is standard output, for room (the poll's descriptors are read
+// from the process's memory, which its parent may do).
+inline bool blocked_for_room_to_write(pid_t pid) {
+  const blocked_call call = call_blocked_in(pid);
+  if (is_one_of(call.number, write_calls())) {
+    return true;
+  }
+  if (!is_one_of(call.number, poll_calls())) {
+    return false;
+  }
+  pollfd first{};
+  const iovec here{&first, sizeof first};
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): an address in the other process
+  const iovec there{reinterpret_cast<void *>(call.first), sizeof first};
+  const bool got =
+      process_vm_readv(pid, &here, 1, &there, 1, 0) == static_cast<ssize_t>(sizeof first);
+  return got && first.fd == STDOUT_FILENO && (first.events & POLLOUT) != 0;
 }
 
 } // namespace twaddle::test

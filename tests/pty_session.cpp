@@ -621,10 +621,10 @@ testing::AssertionResult pty_session::stop_by_key() {
 }
 
 testing::AssertionResult pty_session::wait_blocked_in_write() const {
-  if (eventually([&] { return blocked_in(program_, write_calls()); })) {
+  if (eventually([&] { return blocked_for_room_to_write(program_); })) {
     return testing::AssertionSuccess();
   }
-  return testing::AssertionFailure() << "the program never blocked in write";
+  return testing::AssertionFailure() << "the program never blocked for room to write";
 }
 
 void pty_session::end_script() {

@@ -1,6 +1,7 @@
 #include "fd_sink.h"
 
 #include "console/standard_streams.h"
+#include "terminal.h"
 
 #include <cerrno>
 #include <poll.h>
@@ -9,10 +10,17 @@
 namespace twaddle {
 
 ssize_t fd_sink::write_some(const char *bytes, std::size_t size) {
+  if (watch_ != nullptr && watch_->active()) {
+    watch_->wait_writable(fd_);
+  }
   return ::write(fd_, bytes, size);
 }
 
 void fd_sink::wait_writable() {
+  if (watch_ != nullptr && watch_->active()) {
+    watch_->wait_writable(fd_);
+    return;
+  }
   pollfd p{fd_, POLLOUT, 0};
   while (poll(&p, 1, -1) == -1 && errno == EINTR) {
   }

@@ -5,14 +5,19 @@
 
 namespace twaddle {
 
+class terminal;
+
 class fd_sink final : public byte_sink {
 public:
-  explicit constexpr fd_sink(int fd) : fd_(fd) {}
+  // With `watch`, the terminal that has the signals, each write first waits for room there,
+  // so that no write blocks while a signal waits to be acted on.
+  explicit constexpr fd_sink(int fd, terminal *watch = nullptr) : fd_(fd), watch_(watch) {}
   ssize_t write_some(const char *bytes, std::size_t size) override;
   void wait_writable() override;
 
 private:
   int fd_;
+  terminal *watch_;
 };
 
 } // namespace twaddle

@@ -105,7 +105,7 @@ private:
   terminal terminal_;
   fd_source stdin_{STDIN_FILENO};
   std::optional<keyboard> keyboard_; // when standard input is a terminal
-  fd_sink stdout_{STDOUT_FILENO};
+  fd_sink stdout_{STDOUT_FILENO, &terminal_};
   bool screen_; // standard output is a terminal
   std::optional<console_core> core_;
 };

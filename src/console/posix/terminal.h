@@ -4,23 +4,27 @@
 // foreground. In the background the program neither reads the terminal nor changes its modes,
 // nor shows a wait's screen: it waits, stopped, until it is brought to the foreground.
 //
-// The signal handlers do only what must happen before the process stops or dies: put the
-// user's modes back, re-raise, record what came and wake the wait. A stop and continue, of any
-// kind, is found by the wait in progress and handled there, in plain code: the wait takes the
-// user's modes again, enters the mode in force again and says `continued`.
+// Signals are handled as OpenBSD's readpassphrase handles them: a handler records which signal
+// came and writes a byte into a pipe that every wait polls, nothing more. The wait in
+// progress then acts on it in plain code (act_on_signals): a signal that ends the program
+// gives the terminal back and ends it by that signal; a stop gives the terminal back, stops,
+// and once continued takes the terminal again and says `continued`. Only the synchronous
+// faults, after which no plain code runs, give the terminal back in their handler.
 //
-// Only one terminal exists in a process: the signal handlers share its saved modes. A second
-// one made while the first still has the terminal does nothing at all.
+// Only one terminal exists in a process. A second one made while the first still has the
+// terminal does nothing at all.
 #pragma once
 
 #include "console/input_buffer.h"
 #include "console/key_decoder.h"
 #include "console/paste_markers.h"
 
+#include <csignal>
 #include <cstddef>
 #include <optional>
 #include <span>
 #include <sys/types.h>
+#include <termios.h>
 
 namespace twaddle {
 
@@ -36,7 +40,9 @@ public:
   // Whether the program has the terminal: from start until restore().
   bool active() const { return active_; }
 
-  // Puts the user's modes and signal actions back for good; the destructor does it too.
+  // Puts the user's modes and signal actions back for good; the destructor does it too. A
+  // signal that came meanwhile and was not acted on yet is sent again, with the action the
+  // program found at start.
   void restore();
 
   // Standard output, `fd`, is a terminal that shows the menu box in its line-drawing set: a
@@ -72,19 +78,66 @@ public:
   // meanwhile. Where no one could continue it (an orphaned process group) nothing happens.
   void suspend();
 
+  // Waits until `fd` can take a write, or has failed, acting on the signals that come
+  // meanwhile: a write never blocks while a signal waits, on a terminal stopped by Ctrl-S say.
+  void wait_writable(int fd);
+
+  // What must happen before the program stops or dies: the user's modes back, bracketed paste
+  // off, and the ASCII set where a box cut short may have left the line-drawing set. Only in
+  // the foreground; it never waits for a screen that takes nothing.
+  void give_back();
+
 private:
+  enum class mode { none, keys, line };
+  // What the wait in progress must know of the signals acted on: a stop came (and was made,
+  // or thrown away), the program was continued.
+  struct stop_events {
+    bool suspended = false;
+    bool continued = false;
+    bool any() const { return suspended || continued; }
+    stop_events &operator|=(stop_events other) {
+      suspended |= other.suspended;
+      continued |= other.continued;
+      return *this;
+    }
+  };
   // What a wait for input came to.
   enum class waited { ready, timed_out, continued, ended };
+
+  stop_events act_on_signals();
+  [[noreturn]] void die_of(int sig);
+  void stop();
+
+  void take_signals();
+  void give_back_signals();
+
+  bool set_modes(const termios &modes);
+  bool wait_for_foreground();
+  bool read_user_modes();
+  bool enter(mode m);
+  void show_paste_mode(bool on, bool waiting);
+
   // Waits for input; after a stop and continue, or a suspend that came to nothing, comes back
   // (resume) on the way.
   waited wait_for_input(int timeout_ms);
   // read(2) once input is there, EINTR and EAGAIN retried; -1 and errno otherwise, or the
-  // wait's own outcome in `waited` when it was not for input.
+  // wait's own outcome in `outcome` when it was not for input.
   ssize_t read_tty(void *into, std::size_t size, int timeout_ms, waited &outcome);
   // Back from a stop: in the foreground again, the user's modes as they are now, the mode in
   // force entered again. False when the foreground can never come back.
   bool resume();
   void keep_error(ssize_t n, int error);
+
+  termios user_{};
+  termios key_modes_{};
+  mode wanted_ = mode::none; // the mode the program wants in force
+  int line_drawing_fd_ = -1;
+  int paste_fd_ = -1;
+  bool paste_on_ = false;
+  struct sigaction previous_[NSIG] {}; // each taken signal's action before the program's
+  bool taken_[NSIG]{};
+  sigset_t held_at_start_{}; // for SIGTTOU and SIGTTIN
+  stop_events owed_;         // acted on outside a wait, for the next wait to report
 
   paste_markers markers_;
   bool line_ended_ = false; // an end of input is owed, after bytes that were held back
