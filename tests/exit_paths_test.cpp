@@ -1,3 +1,4 @@
+#include "key_names.h"
 #include "pty_session.h"
 #include "transcript.h"
 
@@ -117,6 +118,25 @@ TEST(Signals, DeathInTheMiddleOfTheBoxPutsAsciiBack) {
   pty_session run(options);
   ASSERT_TRUE(run.wait_for(clear + "\x1b(0l")); // the corner, and no more of the line
   EXPECT_TRUE(run.wait_for_next("\x1b(B"));
+  expect_death_by(run, SIGTERM);
+}
+
+// A signal that meets a write held up by Ctrl-S ends the program at once: it does not wait
+// for a Ctrl-Q that never comes. In an 8-bit locale, where the way out also puts the ASCII set
+// back, on a screen that takes nothing. Ctrl-S stops output in the user's line input, so the
+// prompt after the first word is the write held up.
+TEST(Signals, EndTheProgramWhileCtrlSHoldsAWrite) {
+  session_options options;
+  options.locale = "C";
+  pty_session run(options);
+  ASSERT_TRUE(run.wait_for(clear));
+  run.send("d");
+  ASSERT_TRUE(run.wait_for(noun_prompt));
+  ASSERT_TRUE(run.wait_modes(run.initial_modes()));
+  ASSERT_NE(run.modes().c_iflag & IXON, 0U) << "Ctrl-S must stop output";
+  run.send(keys("<c-s>cat<enter>"));
+  ASSERT_TRUE(run.wait_blocked_in_write());
+  kill(run.pid(), SIGTERM);
   expect_death_by(run, SIGTERM);
 }
 
