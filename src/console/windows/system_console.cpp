@@ -31,12 +31,15 @@ struct console_state {
 };
 console_state state;
 
+// Gives back what was taken, once: the control handler runs on a thread of its own, and
+// whichever of it and the program's own way out comes first takes each part over from the
+// record, and alone puts it back.
 void put_back() {
-  if (state.in_taken != 0) {
+  if (InterlockedExchange(&state.in_taken, 0) != 0) {
     SetConsoleMode(state.in, state.in_mode);
     SetConsoleCP(state.input_code_page);
   }
-  if (state.out_taken != 0) {
+  if (InterlockedExchange(&state.out_taken, 0) != 0) {
     SetConsoleMode(state.out, state.out_mode);
     SetConsoleOutputCP(state.output_code_page);
   }
