@@ -1,4 +1,5 @@
 #include "key_names.h"
+#include "proc_state.h"
 #include "pty_session.h"
 #include "transcript.h"
 
@@ -136,6 +137,22 @@ TEST(Signals, EndTheProgramWhileCtrlSHoldsAWrite) {
   ASSERT_NE(run.modes().c_iflag & IXON, 0U) << "Ctrl-S must stop output";
   run.send(keys("<c-s>cat<enter>"));
   ASSERT_TRUE(run.wait_blocked_in_write());
+  kill(run.pid(), SIGTERM);
+  expect_death_by(run, SIGTERM);
+}
+
+// The same, the signal coming just before the wait for room begins: the shim holds the
+// program there until the signal has come. The wait must still see it, and not block.
+TEST(Signals, EndTheProgramComingJustBeforeTheWaitForRoom) {
+  session_options options;
+  options.shim = "poll-late";
+  pty_session run(options);
+  ASSERT_TRUE(run.wait_for(menu));
+  run.send("d");
+  ASSERT_TRUE(run.wait_for(noun_prompt));
+  ASSERT_TRUE(run.wait_modes(run.initial_modes()));
+  run.send(keys("<c-s>cat<enter>"));
+  ASSERT_TRUE(eventually([&] { return blocked_in(run.pid(), sleep_calls()); }));
   kill(run.pid(), SIGTERM);
   expect_death_by(run, SIGTERM);
 }

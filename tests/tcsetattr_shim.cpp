@@ -11,6 +11,8 @@
 //   box-cut      the first write to standard output that switches to the line-drawing set
 //                (ESC ( 0) is made up to one byte past the switch, then SIGTERM comes
 //   read-eio     every key read of standard input fails with EIO, as on a line that hangs up
+//   poll-late    the first wait for room to write on standard output after words were read
+//                waits, then is made
 // A wait lasts 1.5 s, or until a signal handler has run.
 #include <cerrno>
 #include <csignal>
@@ -18,6 +20,7 @@
 #include <cstring>
 #include <ctime>
 #include <dlfcn.h>
+#include <poll.h>
 #include <string_view>
 #include <termios.h>
 #include <unistd.h>
@@ -35,6 +38,7 @@ void wait_a_while() {
 }
 
 bool waited = false;
+bool words_read = false; // a read of more than one byte: typed words, not a key
 
 } // namespace
 
@@ -91,5 +95,19 @@ extern "C" ssize_t read(int fd, void *into, size_t size) {
     errno = EIO;
     return -1;
   }
-  return real(fd, into, size);
+  const ssize_t got = real(fd, into, size);
+  words_read = words_read || (fd == STDIN_FILENO && size > 1 && got > 0);
+  return got;
+}
+
+extern "C" int poll(pollfd *fds, nfds_t count, int timeout) {
+  using real_t = int (*)(pollfd *, nfds_t, int);
+  static const auto real = reinterpret_cast<real_t>(dlsym(RTLD_NEXT, "poll"));
+  static bool late = false;
+  if (!late && words_read && count > 0 && fds[0].fd == STDOUT_FILENO &&
+      (fds[0].events & POLLOUT) != 0 && asked("poll-late")) {
+    late = true;
+    wait_a_while();
+  }
+  return real(fds, count, timeout);
 }
