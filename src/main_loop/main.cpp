@@ -1,9 +1,9 @@
 // twaddle: writes short nonsense stories from a menu of word styles, or one story alone.
 #include "command_line.h"
 #include "console/messages.h"
+#include "console/platform.h"
 #include "main_loop.h"
 #include "story/random.h"
-#include "system_console.h"
 #include "vocabulary/custom_words.h"
 
 #include <cstdio>
@@ -44,16 +44,14 @@ int main(int argc, char *argv[]) {
   }
   const twaddle::word_table *given = asked.words != nullptr ? &custom : nullptr;
   if (asked.style) {
-    twaddle::plain_console plain;
-    const int words = twaddle::tell_alone(plain.con(), *asked.style, given);
-    const int status = plain.finish();
+    int words = 0;
+    const int status = twaddle::on_plain_console(
+        [&](twaddle::console &con) { words = twaddle::tell_alone(con, *asked.style, given); });
     if (status == 0 && words < twaddle::slot_count) {
       too_few_words("standard input", words);
       return 1;
     }
     return status;
   }
-  twaddle::system_console system;
-  twaddle::run(system.con(), given);
-  return system.finish();
+  return twaddle::on_system_console([&](twaddle::console &con) { twaddle::run(con, given); });
 }

@@ -1,6 +1,6 @@
 // The Windows console's key events, made as the console makes them for each key, give the
 // PC's codes from the PC's tables (not the program's).
-#include "console_keys.h"
+#include "console/windows/console_keys.h"
 #include "fuzz/terminal_keys.h"
 
 #include <gtest/gtest.h>

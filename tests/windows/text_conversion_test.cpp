@@ -1,5 +1,5 @@
 // Text between the program's UTF-8 and the Windows console's UTF-16, cut at every place.
-#include "text_conversion.h"
+#include "console/windows/text_conversion.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,5 @@
 #include "fd_sink.h"
 
-#include "console/standard_streams.h"
 #include "terminal.h"
 
 #include <cerrno>
@@ -24,16 +23,6 @@ void fd_sink::wait_writable() {
   pollfd p{fd_, POLLOUT, 0};
   while (poll(&p, 1, -1) == -1 && errno == EINTR) {
   }
-}
-
-byte_sink &standard_output() {
-  static fd_sink out(STDOUT_FILENO);
-  return out;
-}
-
-byte_sink &standard_error() {
-  static fd_sink err(STDERR_FILENO);
-  return err;
 }
 
 } // namespace twaddle

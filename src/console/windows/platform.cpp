@@ -1,10 +1,18 @@
-#include "system_console.h"
+// The Windows platform: handles as byte sources and sinks, and a run on the Windows console.
+// On the console keys are read one at a time without echo, as key events; words a line at a
+// time in the console's own line input; text is written as UTF-16. Pipes and files get the
+// program's own bytes: UTF-8, LF only, in 512-byte writes, as on every other platform.
+#include "console/platform.h"
 
+#include "console/console_core.h"
 #include "console/escapes.h"
-#include "console/messages.h"
-#include "console/standard_streams.h"
+#include "console_keys.h"
+#include "text_conversion.h"
+
+#include <windows.h>
 
 #include <cerrno>
+#include <optional>
 #include <string_view>
 
 #ifndef ENABLE_VIRTUAL_TERMINAL_PROCESSING
@@ -105,12 +113,59 @@ void clear_console(HANDLE h) {
   SetConsoleCursorPosition(h, home);
 }
 
+// A handle written: on the console as UTF-16 (the screen cleared as the console can), else
+// byte for byte.
+class handle_sink final : public byte_sink {
+public:
+  explicit handle_sink(HANDLE h);
+  ssize_t write_some(const char *bytes, std::size_t size) override;
+  void wait_writable() override {}
+  bool is_console() const { return console_; }
+  // Whether the console itself understands the clearing sequence; the sink clears the screen
+  // in its place otherwise.
+  void set_escapes_understood(bool understood) { escapes_ = understood; }
+
+private:
+  bool write_text(const char *bytes, std::size_t size);
+  HANDLE handle_;
+  bool console_;
+  bool escapes_ = false;
+  utf8_to_utf16 convert_;
+};
+
+// The console's keyboard: key events for keys, its line input for typed words.
+class console_keyboard final : public key_source, public byte_source {
+public:
+  explicit console_keyboard(HANDLE in) : in_(in) {}
+  key_read next_key() override;
+  bool alone() const override { return false; }
+  std::optional<unsigned char> suspend_key() const override { return std::nullopt; }
+  void suspend() override {}
+  void line_input() override;
+  void key_input() override;
+  bytes_read read_some(std::span<char> into) override;
+  int error() const { return error_; }
+
+private:
+  HANDLE in_;
+  console_keys keys_;
+  unsigned char codes_[2] = {};
+  std::size_t next_ = 0;
+  std::size_t count_ = 0;
+  WORD repeats_ = 0;
+  KEY_EVENT_RECORD repeated_{};
+  utf16_to_utf8 convert_;
+  bool words_ended_ = false;
+  int error_ = 0;
+};
+
 } // namespace
 
-bytes_read handle_source::read_some(std::span<char> into) {
+bytes_read file_source::read_some(std::span<char> into) {
+  const HANDLE handle = reinterpret_cast<HANDLE>(handle_);
   DWORD got = 0;
   const DWORD size = into.size() > 65536 ? 65536 : static_cast<DWORD>(into.size());
-  if (ReadFile(handle_, into.data(), size, &got, nullptr) == 0) {
+  if (ReadFile(handle, into.data(), size, &got, nullptr) == 0) {
     const DWORD error = GetLastError();
     if (error != ERROR_BROKEN_PIPE && error != ERROR_HANDLE_EOF) {
       error_ = errno_of(error);
@@ -242,41 +297,29 @@ bytes_read console_keyboard::read_some(std::span<char> into) {
   return {bytes_read::outcome::ended};
 }
 
-word_file::word_file(const char *path)
-    : handle_(CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                          FILE_ATTRIBUTE_NORMAL, nullptr)),
-      source_(handle_), input_(source_) {
-  if (handle_ == INVALID_HANDLE_VALUE) {
-    open_error_ = errno_of(GetLastError());
+file_source file_source::standard_input() {
+  return {reinterpret_cast<std::intptr_t>(GetStdHandle(STD_INPUT_HANDLE)), true, 0};
+}
+
+file_source file_source::open(const char *path) {
+  const HANDLE h = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+  const bool opened = h != INVALID_HANDLE_VALUE;
+  return {reinterpret_cast<std::intptr_t>(h), opened, opened ? 0 : errno_of(GetLastError())};
+}
+
+void file_source::close() {
+  if (open_ && reinterpret_cast<HANDLE>(handle_) != GetStdHandle(STD_INPUT_HANDLE)) {
+    CloseHandle(reinterpret_cast<HANDLE>(handle_));
+    open_ = false;
   }
 }
 
-word_file::~word_file() {
-  if (handle_ != INVALID_HANDLE_VALUE) {
-    CloseHandle(handle_);
-  }
-}
-
-std::optional<std::size_t> word_file::read_word(std::span<char> out) {
-  if (handle_ == INVALID_HANDLE_VALUE) {
-    return std::nullopt;
-  }
-  return input_.read_word(out);
-}
-
-plain_console::plain_console()
-    : stdin_(GetStdHandle(STD_INPUT_HANDLE)), stdout_(GetStdHandle(STD_OUTPUT_HANDLE)),
-      core_(stdin_, nullptr, stdout_, {false, false, box_style::utf8}) {}
-
-int plain_console::finish() {
-  core_.flush();
-  return report_failures(stdin_.error(), core_.write_error());
-}
-
-system_console::system_console()
-    : stdin_(GetStdHandle(STD_INPUT_HANDLE)), stdout_(GetStdHandle(STD_OUTPUT_HANDLE)) {
+int on_system_console(play_function play, void *context) {
   const HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
   const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  file_source input = file_source::standard_input();
+  handle_sink output(out);
   DWORD mode = 0;
   if (is_console_handle(in) && GetConsoleMode(in, &mode) != 0) {
     state.in = in;
@@ -284,7 +327,7 @@ system_console::system_console()
     state.input_code_page = GetConsoleCP();
     state.in_taken = 1;
   }
-  if (stdout_.is_console() && GetConsoleMode(out, &mode) != 0) {
+  if (output.is_console() && GetConsoleMode(out, &mode) != 0) {
     state.out = out;
     state.out_mode = mode;
     state.output_code_page = GetConsoleOutputCP();
@@ -298,31 +341,25 @@ system_console::system_console()
     // UTF-8 for what is written as bytes (messages on standard error), and the clearing
     // sequence where the console understands it.
     SetConsoleOutputCP(CP_UTF8);
-    stdout_.set_escapes_understood(SetConsoleMode(out, state.out_mode | ENABLE_PROCESSED_OUTPUT |
-                                                           ENABLE_VIRTUAL_TERMINAL_PROCESSING) !=
-                                   0);
+    output.set_escapes_understood(SetConsoleMode(out, state.out_mode | ENABLE_PROCESSED_OUTPUT |
+                                                          ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0);
   }
+  std::optional<console_keyboard> keyboard;
   if (state.in_taken != 0) {
     SetConsoleCP(CP_UTF8);
-    keyboard_.emplace(in);
-    keyboard_->key_input();
+    keyboard.emplace(in);
+    keyboard->key_input();
   }
-  byte_source &input = keyboard_ ? static_cast<byte_source &>(*keyboard_) : stdin_;
-  const bool screen = stdout_.is_console();
-  core_.emplace(input, keyboard_ ? &*keyboard_ : nullptr, stdout_,
-                screen_kind{screen, screen, box_style::utf8});
-}
-
-system_console::~system_console() {
-  put_back();
-}
-
-int system_console::finish() {
-  core_->flush();
+  const bool screen = output.is_console();
+  console_core core(keyboard ? static_cast<byte_source &>(*keyboard) : input,
+                    keyboard ? &*keyboard : nullptr, output,
+                    screen_kind{screen, screen, box_style::utf8});
+  play(core, context);
+  core.flush();
   put_back();
   state.key_mode = 0;
-  const int read_error = keyboard_ ? keyboard_->error() : stdin_.error();
-  return report_failures(read_error, core_->write_error());
+  const int read_error = keyboard ? keyboard->error() : input.error();
+  return end_run(read_error, core.write_error(), screen);
 }
 
 byte_sink &standard_output() {

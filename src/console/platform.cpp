@@ -1,0 +1,30 @@
+// What is the same on every platform: the words of a file, the plain console, the end of a run.
+#include "platform.h"
+
+#include "console_core.h"
+#include "messages.h"
+
+#include <cerrno>
+
+namespace twaddle {
+
+std::optional<std::size_t> word_file::read_word(std::span<char> out) {
+  if (!file_.is_open()) {
+    return std::nullopt;
+  }
+  return input_.read_word(out);
+}
+
+int on_plain_console(play_function play, void *context) {
+  file_source input = file_source::standard_input();
+  console_core core(input, nullptr, standard_output(), {false, false, box_style::utf8});
+  play(core, context);
+  core.flush();
+  return end_run(input.error(), core.write_error(), false);
+}
+
+int end_run(int read_error, int write_error, bool screen) {
+  return report_failures(read_error, write_error == EIO && screen ? 0 : write_error);
+}
+
+} // namespace twaddle

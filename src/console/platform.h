@@ -1,0 +1,100 @@
+// What main needs from a platform. The platform's folder, which CMake chooses (posix/ or
+// windows/), supplies the parts marked so: its byte sources and sinks, and a run on its
+// terminal or console, made of its keyboard and screen and the console's rules
+// (console_core.h). The rest is written once, over those parts.
+#pragma once
+
+#include "console.h"
+#include "input_buffer.h"
+#include "output_buffer.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <type_traits>
+
+namespace twaddle {
+
+// Platform: a file, or standard input, read as it comes. It holds the platform's descriptor
+// or handle as an integer wide enough for either.
+class file_source final : public byte_source {
+public:
+  // Standard input, as a plain stream.
+  static file_source standard_input();
+  // Opens the file for reading; is_open() and error() say whether it could be, and why not.
+  static file_source open(const char *path);
+  // Closes a file that open() opened.
+  void close();
+
+  bytes_read read_some(std::span<char> into) override;
+  bool is_open() const { return open_; }
+  // The errno of the open or the read that failed, 0 if none has; the input has ended then.
+  int error() const { return error_; }
+
+private:
+  constexpr file_source(std::intptr_t handle, bool open, int error)
+      : handle_(handle), open_(open), error_(error) {}
+  std::intptr_t handle_;
+  bool open_;
+  int error_;
+};
+
+// Platform: standard output and standard error as the platform writes them.
+byte_sink &standard_output();
+byte_sink &standard_error();
+
+// What a run does on a console.
+using play_function = void (*)(console &con, void *context);
+
+// Platform: a run on the terminal or console. When standard input is one, keys are read from
+// it directly, one key press at a time, and words a line at a time in the user's own line
+// input; otherwise keys and words are the bytes of standard input. When standard output is
+// one, every write goes out at once, the screen can be cleared where it understands it, and
+// the box is drawn as it can show it; otherwise output goes in 512-byte writes. Runs `play`,
+// then ends the run (end_run) with the terminal or console given back. Returns the exit status.
+int on_system_console(play_function play, void *context);
+
+// A run with standard input and output as plain streams, whatever they are: for a story on
+// its own, which shows no menu, asks nothing and writes no escape sequence, even on a
+// terminal. Words come from standard input without prompts; output goes in 512-byte writes.
+// Returns the exit status.
+int on_plain_console(play_function play, void *context);
+
+// The same two for a callable object: `play(con)`.
+template <typename Play> int on_system_console(Play &&play) {
+  return on_system_console(
+      [](console &con, void *p) { (*static_cast<std::remove_reference_t<Play> *>(p))(con); },
+      &play);
+}
+template <typename Play> int on_plain_console(Play &&play) {
+  return on_plain_console(
+      [](console &con, void *p) { (*static_cast<std::remove_reference_t<Play> *>(p))(con); },
+      &play);
+}
+
+// The end of a run, after what is held back has been written out: reports on standard error
+// what failed, reading standard input or writing (errno values, 0 for none), and gives the
+// exit status, 0 or 1. A terminal or console that hung up takes its output with it: as at a
+// hang-up on input, there is no one left to tell.
+int end_run(int read_error, int write_error, bool screen);
+
+// The words of a file, read as the custom entry reads typed words.
+class word_file final : public word_source {
+public:
+  // Opens the file; error() then says why it could not be.
+  explicit word_file(const char *path) : file_(file_source::open(path)), input_(file_) {}
+  ~word_file() { file_.close(); }
+  word_file(const word_file &) = delete;
+  word_file &operator=(const word_file &) = delete;
+
+  std::optional<std::size_t> read_word(std::span<char> out) override;
+  // The errno of the open or the read that failed, 0 if none has.
+  int error() const { return file_.error(); }
+
+private:
+  file_source file_;
+  input_buffer input_;
+};
+
+} // namespace twaddle

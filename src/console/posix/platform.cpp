@@ -1,0 +1,129 @@
+// The POSIX platform: descriptors as byte sources and sinks, and a run on the terminal.
+#include "console/platform.h"
+
+#include "console/console_core.h"
+#include "fd_sink.h"
+#include "read_waiting.h"
+#include "terminal.h"
+
+#include <cerrno>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <langinfo.h>
+#include <optional>
+#include <unistd.h>
+
+namespace twaddle {
+namespace {
+
+// The terminal as a keyboard: its bytes decoded into the PC's key codes.
+class keyboard final : public key_source {
+public:
+  keyboard(terminal &t, bool utf8) : terminal_(t), keys_(t, utf8) {}
+  key_read next_key() override { return keys_.next(); }
+  bool alone() const override { return keys_.alone(); }
+  std::optional<unsigned char> suspend_key() const override { return terminal_.suspend_key(); }
+  void suspend() override { terminal_.suspend(); }
+  void line_input() override { terminal_.line_input(); }
+  void key_input() override { terminal_.key_input(); }
+
+private:
+  terminal &terminal_;
+  key_decoder keys_;
+};
+
+// A dumb terminal (an editor's shell buffer, a serial console) shows escape sequences as text.
+bool is_dumb_terminal() {
+  const char *term = std::getenv("TERM");
+  return term != nullptr && std::strcmp(term, "dumb") == 0;
+}
+
+bool locale_is_utf8() {
+  (void)std::setlocale(LC_CTYPE, ""); // the user's character set, for nl_langinfo
+  const char *codeset = nl_langinfo(CODESET);
+  return codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
+}
+
+// The locale's character set says whether the terminal sends and shows UTF-8: if it does not,
+// each byte typed is a key press and the menu box is drawn in the terminal's own line-drawing
+// characters (ASCII on a dumb terminal). clrscr clears only a terminal that understands it.
+screen_kind screen_of(bool terminal, bool utf8) {
+  const bool dumb = is_dumb_terminal();
+  if (!terminal) {
+    // Pipes and files always get the program's own bytes, and are never cleared.
+    return {false, false, box_style::utf8};
+  }
+  return {true, !dumb, utf8 ? box_style::utf8 : dumb ? box_style::ascii : box_style::line_drawing};
+}
+
+} // namespace
+
+file_source file_source::standard_input() {
+  return {STDIN_FILENO, true, 0};
+}
+
+file_source file_source::open(const char *path) {
+  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  return {fd, fd >= 0, fd >= 0 ? 0 : errno};
+}
+
+void file_source::close() {
+  if (open_ && handle_ != STDIN_FILENO) {
+    ::close(static_cast<int>(handle_));
+    open_ = false;
+  }
+}
+
+bytes_read file_source::read_some(std::span<char> into) {
+  const ssize_t n = read_waiting(static_cast<int>(handle_), into.data(), into.size());
+  if (n < 0) {
+    error_ = errno;
+  }
+  if (n <= 0) {
+    return {bytes_read::outcome::ended};
+  }
+  return {bytes_read::outcome::bytes, static_cast<std::size_t>(n)};
+}
+
+byte_sink &standard_output() {
+  static fd_sink out(STDOUT_FILENO);
+  return out;
+}
+
+byte_sink &standard_error() {
+  static fd_sink err(STDERR_FILENO);
+  return err;
+}
+
+int on_system_console(play_function play, void *context) {
+  // Made first so that it is given back last, after the output has been written out.
+  terminal tty;
+  file_source input = file_source::standard_input();
+  fd_sink output(STDOUT_FILENO, &tty);
+  const bool screen = isatty(STDOUT_FILENO) != 0;
+  // Only a terminal's keys and screen depend on the character set; pipes and files start
+  // without loading the locale.
+  const bool utf8 = !(tty.active() || screen) || locale_is_utf8();
+  std::optional<keyboard> keys;
+  if (tty.active()) {
+    keys.emplace(tty, utf8);
+  }
+  const screen_kind kind = screen_of(screen, utf8);
+  if (kind.box == box_style::line_drawing) {
+    tty.line_drawing_screen(STDOUT_FILENO);
+  }
+  if (kind.clearable) {
+    tty.bracketed_paste_screen(STDOUT_FILENO);
+  }
+  console_core core(tty.active() ? static_cast<byte_source &>(tty) : input, keys ? &*keys : nullptr,
+                    output, kind);
+  play(core, context);
+  core.flush();
+  tty.restore();
+  const int read_error = tty.read_error() != 0 ? tty.read_error() : input.error();
+  return end_run(read_error, core.write_error(), screen);
+}
+
+} // namespace twaddle
