@@ -4,7 +4,7 @@
 
 namespace twaddle {
 
-bytes_read console_core::word_input::read_some(std::span<char> into) {
+bytes_read console_core::input_at_wait::read_some(std::span<char> into) {
   for (;;) {
     if (core_.keys_ != nullptr) {
       core_.out_.flush();
@@ -21,8 +21,8 @@ bytes_read console_core::word_input::read_some(std::span<char> into) {
 }
 
 console_core::console_core(byte_source &input, key_source *keys, byte_sink &out, screen_kind screen)
-    : keys_(keys), screen_(screen), out_(out, screen.immediate), words_(*this, input),
-      input_(words_) {}
+    : keys_(keys), screen_(screen), out_(out, screen.immediate), at_wait_(*this, input),
+      input_(at_wait_) {}
 
 void console_core::show_wait_screen() {
   if (screen_.clearable && out_.error() == 0) {

@@ -72,12 +72,12 @@ public:
   int write_error() const { return out_.error(); }
 
 private:
-  // The words, with everything held back written out before each read when keys come from a
-  // keyboard, and the wait's screen shown again after a continue; nothing once a write has
-  // failed.
-  class word_input final : public byte_source {
+  // The input, words and on a pipe keys too, as a wait reads it: everything held back written
+  // out before each read when keys come from a keyboard, and the wait's screen shown again
+  // after a continue; nothing once a write has failed.
+  class input_at_wait final : public byte_source {
   public:
-    explicit word_input(console_core &core, byte_source &input) : core_(core), input_(input) {}
+    explicit input_at_wait(console_core &core, byte_source &input) : core_(core), input_(input) {}
     bytes_read read_some(std::span<char> into) override;
 
   private:
@@ -93,7 +93,7 @@ private:
   key_source *keys_;
   screen_kind screen_;
   output_buffer out_;
-  word_input words_;
+  input_at_wait at_wait_;
   input_buffer input_;
   wait_screen wait_; // of the wait in progress, or of the word reads after a prompt
 };

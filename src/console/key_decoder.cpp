@@ -200,7 +200,7 @@ key_read key_decoder::next() {
                                           : key_read::outcome::ended};
     }
     next_ = count_ = 0;
-    one_byte_ = false;
+    alone_ = false;
     decode(first);
   }
   return {key_read::outcome::key, codes_[next_++]};
@@ -215,7 +215,7 @@ void key_decoder::decode(unsigned char first) {
     decode_utf8(first);
   } else {
     push(first);
-    one_byte_ = true;
+    alone_ = true;
   }
 }
 
@@ -225,7 +225,7 @@ void key_decoder::decode_escape() {
   unsigned char b = 0;
   if (take(b, follow_ms) != byte_read::byte) {
     push(esc);
-    one_byte_ = true;
+    alone_ = true;
     return;
   }
   if (b == '[' || b == 'O') {
@@ -255,7 +255,7 @@ void key_decoder::decode_escape() {
   }
   held_ = b;
   push(esc);
-  one_byte_ = true;
+  alone_ = true;
 }
 
 // After `ESC [` or `ESC O` (with Alt held when rxvt sent an Escape before them): parameter
@@ -452,7 +452,7 @@ void key_decoder::decode_utf8(unsigned char lead) {
   for (int i = 0; i < count; ++i) {
     push(got[i]);
   }
-  one_byte_ = count == 1;
+  alone_ = count == 1;
 }
 
 } // namespace twaddle

@@ -42,7 +42,7 @@ public:
   key_read next();
 
   // Whether the code next() gave last was a key press of one byte, given as it came.
-  bool alone() const { return one_byte_; }
+  bool alone() const { return alone_; }
 
 private:
   byte_read take(unsigned char &byte, int timeout_ms);
@@ -63,7 +63,7 @@ private:
   std::array<unsigned char, 4> codes_{};
   std::size_t next_ = 0;
   std::size_t count_ = 0;
-  bool one_byte_ = false;
+  bool alone_ = false;
   // A byte read while looking for the rest of a key press that turned out to start the next one.
   std::optional<unsigned char> held_;
   // A continue met in the middle of a key press, to be given after its codes.

@@ -58,7 +58,7 @@ key_read string_keys::next_key() {
   if (press_ == presses_.size()) {
     return {key_read::outcome::ended};
   }
-  alone_ = presses_[press_].one_byte;
+  alone_ = presses_[press_].alone;
   ++taken_;
   return {key_read::outcome::key, presses_[press_].codes[code_++]};
 }

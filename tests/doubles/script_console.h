@@ -57,7 +57,7 @@ private:
 // One key press: its codes, and whether it came as a single byte.
 struct key_press {
   std::vector<unsigned char> codes;
-  bool one_byte = true;
+  bool alone = true;
 };
 
 // Keys from a string, each byte a key press of one byte, or from a list of key presses. The

@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   const std::string_view in(reinterpret_cast<const char *>(data + 1), size - 1);
   std::vector<twaddle::test::arrival> bytes;
   std::vector<int> want;
-  std::vector<bool> one_byte;
+  std::vector<bool> want_alone;
   if (raw) {
     for (const char c : in) {
       bytes.push_back({static_cast<unsigned char>(c), 0});
@@ -54,16 +54,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
       }
       quiet = k.quiet_ms;
       want.insert(want.end(), k.codes.begin(), k.codes.end());
-      one_byte.insert(one_byte.end(), k.codes.size(), k.one_byte);
+      want_alone.insert(want_alone.end(), k.codes.size(), k.alone);
     }
   }
   twaddle::test::timed_keys source(bytes);
   twaddle::key_decoder keys(source, utf8);
   std::vector<int> got;
-  std::vector<bool> alone;
+  std::vector<bool> got_alone;
   while (const auto code = twaddle::test::next_code(keys)) {
     got.push_back(*code);
-    alone.push_back(keys.alone());
+    got_alone.push_back(keys.alone());
     if (got.size() > 2 * bytes.size() + 2) {
       fail("more codes than the bytes can make", got, want);
     }
@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     fail(utf8 ? "codes differ from the PC's (UTF-8)" : "codes differ from the PC's (8-bit)", got,
          want);
   }
-  if (alone != one_byte) {
+  if (got_alone != want_alone) {
     fail("a key press of one byte told apart wrongly", got, want);
   }
   return 0;

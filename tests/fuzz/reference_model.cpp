@@ -263,8 +263,8 @@ transcript run(const script &s) {
     for (;;) {
       const std::size_t at = keys.position();
       const auto k = keys.key();
-      const bool one_byte = s.one_byte.empty() || (at < s.one_byte.size() && s.one_byte[at]);
-      if (!(s.keyboard && k && s.suspend_key && *k == *s.suspend_key && one_byte)) {
+      const bool alone = s.alone.empty() || (at < s.alone.size() && s.alone[at]);
+      if (!(s.keyboard && k && s.suspend_key && *k == *s.suspend_key && alone)) {
         return k;
       }
       ++t.stops;

@@ -33,7 +33,7 @@ struct script {
   // keyboard: for each key code, whether its key press came as one byte (only such a press
   // suspends); empty when every press is one byte. The suspend key's byte in the typed words
   // is no text: it suspends the program while a word is read.
-  std::vector<bool> one_byte;
+  std::vector<bool> alone;
   // Whether the kernel throws each suspend away (no job-control parent): the program is never
   // stopped and shows nothing again. Otherwise it is stopped and continued in the foreground.
   bool suspend_thrown_away = false;

@@ -53,11 +53,11 @@ bool decode_run(std::string_view in, run_input &out) {
     if (k.codes.empty()) {
       continue; // a paste, a mouse click or a focus change is no key press
     }
-    twaddle::key_press press{{}, k.one_byte};
+    twaddle::key_press press{{}, k.alone};
     for (const int c : k.codes) {
       press.codes.push_back(static_cast<unsigned char>(c));
       out.codes += static_cast<char>(c);
-      s.one_byte.push_back(k.one_byte);
+      s.alone.push_back(k.alone);
     }
     out.presses.push_back(press);
   }

@@ -591,8 +591,8 @@ std::vector<sent_key> events_from(std::string_view in, bool utf8) {
         k.bytes = *sent;
         k.codes = pc_codes(e, utf8);
         k.quiet_ms = std::max(quiet_after(e, *sent), extra_quiet);
-        k.one_byte = sent->size() == 1 && k.codes.size() == 1 &&
-                     k.codes[0] == static_cast<unsigned char>((*sent)[0]);
+        k.alone = sent->size() == 1 && k.codes.size() == 1 &&
+                  k.codes[0] == static_cast<unsigned char>((*sent)[0]);
         out.push_back(k);
         break;
       }

@@ -79,7 +79,7 @@ struct sent_key {
   std::string bytes;
   int quiet_ms = 0;
   std::vector<int> codes;
-  bool one_byte = false; // a key press of one byte, given as it came
+  bool alone = false; // a key press of one byte, given as it came
 };
 
 // Key events made from fuzzer bytes, each sent by one of the terminals: every input makes some
