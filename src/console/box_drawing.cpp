@@ -65,10 +65,6 @@ private:
 } // namespace
 
 void draw_box(std::string_view text, box_style style, output &out) {
-  if (style == box_style::utf8) {
-    out.write(text);
-    return;
-  }
   gathered made(out);
   bool drawing = false; // inside a run of line-drawing characters
   while (!text.empty()) {

@@ -13,8 +13,9 @@ enum class box_style {
   ascii,        // + - |, for a dumb terminal that is not UTF-8
 };
 
-// Writes the text to `out` with each of ╔ ═ ╗ ║ ╚ ╝ in the given style and every other byte as
-// it is, in one write for each 256 bytes it makes.
+// Writes the text to `out` with each of ╔ ═ ╗ ║ ╚ ╝ in the given style, line_drawing or
+// ascii, and every other byte as it is, in one write for each 256 bytes it makes. UTF-8 needs
+// no drawing: the text is written as it is.
 void draw_box(std::string_view text, box_style style, output &out);
 
 } // namespace twaddle
