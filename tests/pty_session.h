@@ -76,8 +76,8 @@ struct session_options {
   std::optional<typed_ahead> ahead;
   // Changes the terminal's modes before the program starts; they are then initial_modes().
   void (*adjust_modes)(termios &) = nullptr;
-  // Preloads the tests' stand-in for tcsetattr into the program, doing what this names (see
-  // tcsetattr_shim.cpp).
+  // Preloads the tests' stand-ins for system calls into the program, doing what this names
+  // (see calls_shim.cpp).
   const char *shim = nullptr;
   // The program's arguments.
   std::vector<const char *> arguments;

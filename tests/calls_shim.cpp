@@ -1,5 +1,6 @@
-// Stand-ins for tcsetattr and write, preloaded into the program by the tests that need a change
-// of the terminal's modes to take long or to be refused, or a write to be cut short. It widens
+// Stand-ins for tcsetattr, write, read and poll, preloaded into the program by the tests that
+// need a change of the terminal's modes to take long or to be refused, a write to be cut short,
+// a key read to fail, or a wait to begin late. It widens
 // on purpose the moment between two steps of the program, so that a key or a signal sent then
 // meets that moment every time instead of once in a hundred runs. TWADDLE_SHIM says what it
 // does:
