@@ -213,5 +213,290 @@ TEST(NoJobControl, StopAndContinueFromElsewhere) {
   finish_run(run);
 }
 
+// Stopped at a key read, by the suspend key or by SIGTSTP from elsewhere: the user's modes
+// while stopped, key mode again after `fg`, and the same wait goes on.
+struct stop_kind {
+  const char *name;
+  friend void PrintTo(const stop_kind &c, std::ostream *os) { *os << c.name; }
+  void (*stop)(pty_session &run);
+};
+
+class StopAndContinue : public testing::TestWithParam<stop_kind> {};
+
+TEST_P(StopAndContinue, UserModesWhileStoppedKeyModeAfter) {
+  session_options options;
+  options.job = job_control::foreground;
+  pty_session run(options);
+  ASSERT_TRUE(run.wait_for(menu));
+  const termios key_mode = run.modes();
+  ASSERT_FALSE(same_modes(key_mode, run.initial_modes()));
+  GetParam().stop(run);
+  ASSERT_TRUE(run.wait_stopped(true)) << "the program must stop";
+  EXPECT_TRUE(same_modes(run.modes(), run.initial_modes())) << "the user's modes while stopped";
+  run.foreground();
+  ASSERT_TRUE(run.wait_modes(key_mode));
+  run.send("c");
+  ASSERT_TRUE(run.wait_for_story());
+  finish_run(run);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, StopAndContinue,
+    testing::Values(stop_kind{"CtrlZ", [](pty_session &run) { run.send("\x1a"); }},
+                    stop_kind{"Sigtstp", [](pty_session &run) { kill(run.pid(), SIGTSTP); }}),
+    case_name);
+
+// Ctrl-Z as soon as a word prompt shows stops the program: line input is in force before the
+// prompt is written. The shim switches line input on slowly, so that were the prompt written
+// first, the Ctrl-Z would arrive in key mode and be a plain byte of the word.
+TEST(StopAndContinue, CtrlZAsSoonAsAWordPromptShows) {
+  session_options options;
+  options.job = job_control::foreground;
+  options.shim = "line-late";
+  pty_session run(options);
+  ASSERT_TRUE(run.wait_for(menu));
+  run.send("d");
+  ASSERT_TRUE(run.wait_for(noun_prompt));
+  run.send("\x1a");
+  ASSERT_TRUE(run.wait_stopped(true)) << "Ctrl-Z must stop, not be a byte of the word";
+  EXPECT_TRUE(same_modes(run.modes(), run.initial_modes()));
+  run.foreground();
+  ASSERT_TRUE(run.wait_for(noun_prompt)) << "the prompt shown again after fg";
+  run.send("cat\r");
+  ASSERT_TRUE(run.wait_for("cat\n" + noun_prompt));
+  EXPECT_TRUE(same_modes(run.modes(), run.initial_modes())) << "still line input";
+  run.send("\x04");
+  ASSERT_TRUE(run.wait_for(adverb_prompt));
+  ASSERT_TRUE(run.wait_for_story());
+  finish_run(run);
+}
+
+// As `kill %1` in a shell: SIGTERM, then SIGCONT, to a program stopped in the background,
+// while another program (an editor, say) has the terminal in modes of its own. The program
+// must die of the SIGTERM, not stop again for want of the terminal, and must leave the
+// editor's modes alone: the user's were put back when it stopped.
+TEST(StopAndContinue, TerminatedWhileStopped) {
+  session_options options;
+  options.job = job_control::foreground;
+  pty_session run(options);
+  ASSERT_TRUE(run.wait_for(menu));
+  // Only once the parent holds the terminal is the program continued in the background.
+  ASSERT_TRUE(run.stop_by_key());
+  termios editor = run.initial_modes();
+  editor.c_lflag &= ~(ECHO | ICANON);
+  editor.c_cc[VMIN] = 1;
+  run.set_modes(editor);
+  kill(run.pid(), SIGTERM);
+  kill(run.pid(), SIGCONT);
+  const auto status = run.wait_exit();
+  ASSERT_TRUE(status) << "stopped again, the SIGTERM still pending";
+  EXPECT_TRUE(WIFEXITED(*status));
+  EXPECT_EQ(WEXITSTATUS(*status), 128 + SIGTERM); // as the parent reports a death by signal
+  EXPECT_TRUE(same_modes(run.modes(), editor)) << "the foreground program's modes overwritten";
+}
+
+// A Ctrl-Z just as the run ends, once the user's modes are back (so the terminal sends
+// SIGTSTP) but before the program has let go of key mode: after `fg` the run must still end
+// in the user's modes. The shim holds the program in that moment.
+TEST(StopAndContinue, SuspendedWhileTheModesGoBack) {
+  session_options options;
+  options.job = job_control::foreground;
+  options.shim = "line-slow";
+  pty_session run(options);
+  ASSERT_TRUE(run.wait_for(menu));
+  run.send("c");
+  ASSERT_TRUE(run.wait_for("ly!"));
+  run.send(" ");
+  ASSERT_TRUE(run.wait_for(question));
+  run.send("n");
+  ASSERT_TRUE(run.wait_modes(run.initial_modes()));
+  run.send("\x1a");
+  ASSERT_TRUE(run.wait_stopped(true));
+  ASSERT_TRUE(run.wait_terminal_with_shell());
+  run.foreground();
+  expect_clean_exit(run);
+}
+
+// The suspend key stops the whole job, as the terminal itself does: with `twaddle | tee`, tee
+// stops too, and the shell sees a stopped job; `fg` continues both.
+TEST(JobControl, SuspendKeyStopsTheWholePipeline) {
+  session_options options;
+  options.job = job_control::foreground;
+  options.out = output_to::pipe_through_cat;
+  pty_session run(options);
+  ASSERT_TRUE(run.wait_for_piped(menu));
+  ASSERT_GT(run.peer(), 0);
+  const termios key_mode = run.modes();
+  ASSERT_TRUE(run.stop_by_key());
+  EXPECT_TRUE(wait_process_stopped(run.peer(), true)) << "the other process of the job";
+  run.foreground();
+  ASSERT_TRUE(run.wait_modes(key_mode));
+  EXPECT_TRUE(wait_process_stopped(run.peer(), false));
+  run.send("c");
+  ASSERT_TRUE(run.wait_for_piped("ly!"));
+  run.send(" n");
+  expect_clean_exit(run);
+}
+
+// Started in the background while the shell's line editor has echo and line input off: the
+// program waits, stopped, for the terminal, and takes the user's modes only then.
+TEST(JobControl, BackgroundStartTakesTheModesOfTheForeground) {
+  session_options options;
+  options.job = job_control::background;
+  pty_session run(options);
+  ASSERT_TRUE(run.wait_stopped(true)) << "a background program that wants the terminal stops";
+  EXPECT_EQ(run.output(), "") << "nothing before it has the terminal";
+  run.set_modes(run.initial_modes()); // the shell puts the user's modes back, then `fg`
+  run.foreground();
+  ASSERT_TRUE(run.wait_for(menu));
+  const termios keys = run.modes();
+  EXPECT_EQ(keys.c_lflag & (ECHO | ICANON | ISIG), 0U) << "key mode at the menu";
+  EXPECT_EQ(keys.c_iflag & (IXON | ICRNL), 0U);
+  run.send("d");
+  ASSERT_TRUE(run.wait_for(noun_prompt));
+  EXPECT_TRUE(run.wait_modes(run.initial_modes())) << "the user's modes for words";
+  run.send("cat\r");
+  ASSERT_TRUE(run.wait_for("cat\n" + noun_prompt)) << "echoed as typed";
+  run.send("\x04");
+  ASSERT_TRUE(run.wait_for(adverb_prompt));
+  ASSERT_TRUE(run.wait_for("ly!"));
+  finish_run(run);
+}
+
+// What the user sets with stty while the program is stopped is theirs from then on: in force
+// for the words, and left behind at the end.
+TEST(JobControl, ModesChangedWhileStoppedAreKept) {
+  session_options options;
+  options.job = job_control::foreground;
+  pty_session run(options);
+  ASSERT_TRUE(run.wait_for(menu));
+  ASSERT_TRUE(run.stop_by_key());
+  termios changed = run.initial_modes();
+  changed.c_cc[VERASE] = 0x08; // stty erase ^H
+  changed.c_cc[VKILL] = 0x0b;  // stty kill ^K
+  run.set_modes(changed);
+  run.foreground();
+  // Until key mode is back a key would be echoed.
+  ASSERT_TRUE(run.wait_key_mode());
+  run.send("d");
+  // The prompt is written once line input is in force.
+  ASSERT_TRUE(run.wait_for(noun_prompt));
+  EXPECT_TRUE(same_modes(run.modes(), changed)) << "the changed modes for words";
+  run.send("cax\bt\r"); // the new erase key rubs out the x on the screen
+  ASSERT_TRUE(run.wait_for("cax\b \bt\n" + noun_prompt));
+  run.send("\x04");
+  ASSERT_TRUE(run.wait_for(adverb_prompt));
+  ASSERT_TRUE(run.wait_for("ly!"));
+  finish_run(run, changed);
+}
+
+void suspend_on_ctrl_y(termios &t) {
+  t.c_cc[VSUSP] = 0x19;
+}
+void no_suspend_key(termios &t) {
+  t.c_cc[VSUSP] = _POSIX_VDISABLE;
+}
+void no_signal_keys(termios &t) { // stty -isig
+  t.c_lflag &= ~ISIG;
+}
+
+struct suspend_case {
+  const char *name;
+  friend void PrintTo(const suspend_case &c, std::ostream *os) { *os << c.name; }
+  void (*adjust)(termios &);
+  const char *stops; // the key that suspends at a key wait, or nullptr for none
+};
+
+class SuspendKey : public testing::TestWithParam<suspend_case> {};
+
+// The suspend key at a key wait is the user's own; Ctrl-Z, when it is not that, is an ordinary
+// key: a key without an action at the menu, another turn at the question.
+TEST_P(SuspendKey, IsTheUsersOwn) {
+  const suspend_case &c = GetParam();
+  session_options options;
+  options.job = job_control::foreground;
+  options.adjust_modes = c.adjust;
+  pty_session run(options);
+  ASSERT_TRUE(run.wait_for(menu));
+  const termios key_mode = run.modes();
+  run.send("\x1a");
+  ASSERT_TRUE(run.wait_for(bare_story)) << "Ctrl-Z is a menu key without an action";
+  run.send(" ");
+  ASSERT_TRUE(run.wait_for(question));
+  run.send("\x1a");
+  ASSERT_TRUE(run.wait_for(clear + menu)) << "Ctrl-Z at the question starts a turn";
+  if (c.stops != nullptr) {
+    run.send(c.stops);
+    ASSERT_TRUE(run.wait_stopped(true)) << "the user's suspend key stops";
+    EXPECT_TRUE(same_modes(run.modes(), run.initial_modes()));
+    run.foreground();
+    ASSERT_TRUE(run.wait_modes(key_mode));
+  }
+  run.send("c");
+  ASSERT_TRUE(run.wait_for("ly!"));
+  finish_run(run);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SuspendKey,
+                         testing::Values(suspend_case{"CtrlY", suspend_on_ctrl_y, "\x19"},
+                                         suspend_case{"Undefined", no_suspend_key, nullptr},
+                                         suspend_case{"SignalKeysOff", no_signal_keys, nullptr}),
+                         case_name);
+
+// Keys typed while the words are read, after the line of the last word, are keys: the way
+// back into key mode throws nothing away. The program is stopped while they are typed, so
+// they are surely queued behind that line when it goes on.
+TEST(JobControl, KeysTypedAfterTheLastWordAreKept) {
+  session_options options;
+  options.job = job_control::foreground;
+  pty_session run(options);
+  ASSERT_TRUE(run.wait_for(menu));
+  run.send("d");
+  ASSERT_TRUE(run.wait_for(noun_prompt));
+  ASSERT_TRUE(run.wait_modes(run.initial_modes()));
+  ASSERT_TRUE(run.stop_by_key());
+  std::string words;
+  for (char w = 'a'; w < 'a' + 28; ++w) {
+    words += w;
+    words += ' ';
+  }
+  run.send(words + "\r n"); // the 28 words, then the story key and the answer
+  ASSERT_TRUE(run.wait_for(words + "\n n")) << "echoed while stopped";
+  run.foreground();
+  ASSERT_TRUE(run.wait_for(adverb_prompt));
+  ASSERT_TRUE(run.wait_for("ly!"));
+  ASSERT_TRUE(run.wait_for(question));
+  expect_clean_exit(run);
+}
+
+// A terminal that hangs up while the program is stopped: continued, it reads 0 bytes (not EIO
+// as during a read), which ends the run like the end of input. Standard output is a pipe, so
+// that no failed write ends the run instead.
+struct hang_up_case {
+  const char *name;
+  friend void PrintTo(const hang_up_case &c, std::ostream *os) { *os << c.name; }
+  bool ignore_sighup;
+  int status; // as the job-control parent reports it: the exit status, or 128 + the signal
+};
+
+class HangUpWhileStopped : public testing::TestWithParam<hang_up_case> {};
+
+TEST_P(HangUpWhileStopped, EndsTheRun) {
+  session_options options;
+  options.job = job_control::foreground;
+  options.out = output_to::pipe;
+  options.ignore_sighup = GetParam().ignore_sighup;
+  pty_session run(options);
+  ASSERT_TRUE(run.wait_for_piped(menu));
+  ASSERT_TRUE(run.stop_by_key());
+  run.hang_up();
+  ASSERT_TRUE(ends_with_status(run, GetParam().status)) << "still running after the hang-up";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HangUpWhileStopped,
+                         testing::Values(hang_up_case{"SighupIgnored", true, 0},
+                                         hang_up_case{"SighupEnds", false, 128 + SIGHUP}),
+                         case_name);
+
 } // namespace
 } // namespace twaddle::test
