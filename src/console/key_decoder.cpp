@@ -169,7 +169,165 @@ int held_by_parameter(int m) {
 // The numbers of the bracketed paste markers, escapes::paste_start and escapes::paste_end.
 constexpr int paste_start_number = 200, paste_end_number = 201;
 
+// `ESC [ number ~` with nothing else in it: a bracketed paste marker when the number is one.
+bool is_marker(const press &p, int number) {
+  return p.what == press::kind::sequence && p.introducer == '[' && p.final == '~' && !p.other &&
+         p.separators == 0 && p.numbers[0] == number;
+}
+
+// Mouse and focus reports and pastes are not key presses: they give no code. Mouse reports are
+// X10's `ESC [ M` and three values, SGR's `ESC [ < ... M` or `m` and urxvt's `ESC [ ... M`;
+// focus reports `ESC [ I` and `ESC [ O`. An end marker without a paste before it is dropped
+// too.
+bool is_report(const press &p) {
+  if (p.what == press::kind::mouse_report || p.what == press::kind::paste) {
+    return true;
+  }
+  if (p.what != press::kind::sequence || p.introducer != '[') {
+    return false;
+  }
+  const bool mouse = (p.sgr && (p.final == 'M' || p.final == 'm')) || (p.final == 'M' && !p.other);
+  const bool focus =
+      (p.final == 'I' || p.final == 'O') && !p.digits && !p.other && p.separators == 0;
+  return mouse || focus || is_marker(p, paste_end_number);
+}
+
+// What the codes of a press are made of, as they are added.
+class codes_made {
+public:
+  void code(unsigned char c) { made_.codes[made_.count++] = c; }
+  void scan(unsigned char s) {
+    code(0);
+    code(s);
+  }
+  void alone() { made_.alone = true; }
+  void give_back(unsigned char b) { made_.given_back = b; }
+  press_codes done() const { return made_; }
+
+private:
+  press_codes made_;
+};
+
+// ESC [ or ESC O that takes no key: Alt-[ or Alt-O, after Alt-Esc for rxvt's Escape.
+void alt_introducer(const press &p, codes_made &made) {
+  if (p.alt) {
+    made.scan(alt_scan(esc));
+  }
+  made.scan(alt_scan(p.introducer));
+}
+
+// A whole sequence that is no report: the key it names, with the modifiers held.
+void sequence_codes(const press &p, codes_made &made) {
+  if (p.other) {
+    made.code(esc);
+    return;
+  }
+  if (p.introducer == 'O') {
+    if (const unsigned char c = keypad_character(p.final); c != 0) {
+      made.code(c);
+      return;
+    }
+  }
+  letter_key found{no_key, 0};
+  int held = p.alt ? alt_held : 0;
+  if (p.introducer == '[' && is_tilde_ending(p.final)) {
+    found = key_for_number(p.numbers[0]);
+    held |= held_by_ending(p.final) | (p.separators >= 1 ? held_by_parameter(p.numbers[1]) : 0);
+  } else {
+    found = key_for_letter(p.final, p.introducer);
+    if (p.separators >= 1) {
+      held |= held_by_parameter(p.numbers[1]);
+    } else if (p.introducer == 'O' && p.digits) {
+      held |= held_by_parameter(p.numbers[0]); // SS3 with the modifier alone: ESC O 5 P
+    }
+  }
+  if (found.k != no_key) {
+    made.scan(scan_code(found.k, found.held | held));
+  } else if (p.introducer == 'O' && p.length == 0) {
+    // ESC O and a byte that ends no key: Alt-O, then that byte.
+    alt_introducer(p, made);
+    made.give_back(p.final);
+  } else {
+    made.code(esc);
+  }
+}
+
 } // namespace
+
+press_codes codes_of(const press &p) {
+  codes_made made;
+  switch (p.what) {
+  case press::kind::byte:
+    if (p.bytes[0] == 0) {
+      made.scan(ctrl_2_scan);
+    } else {
+      made.code(p.bytes[0]);
+      made.alone();
+    }
+    break;
+  case press::kind::character:
+    made.code(cp437_code(p.code_point));
+    break;
+  case press::kind::bytes:
+    // Bytes that make no whole character (a lead byte cut short or followed by a byte it
+    // cannot take, stray continuation bytes) are each a code of their own.
+    for (std::size_t i = 0; i < p.count; ++i) {
+      made.code(p.bytes[i]);
+    }
+    if (p.count == 1) {
+      made.alone();
+    }
+    break;
+  case press::kind::escape:
+    made.code(esc);
+    made.alone();
+    break;
+  case press::kind::escape_and:
+    // Escape and at once a character key is how terminals send Alt with that key.
+    if (p.final == ' ') {
+      made.code(' '); // the PC gives Alt-Space as a plain space
+    } else if (const unsigned char scan = alt_scan(p.final); scan != 0) {
+      made.scan(scan);
+    } else {
+      made.code(esc);
+      made.alone();
+      made.give_back(p.final);
+    }
+    break;
+  case press::kind::alt_escape:
+    made.scan(alt_scan(esc));
+    break;
+  case press::kind::prefix:
+    alt_introducer(p, made);
+    break;
+  case press::kind::broken:
+    if (p.introducer == 'O' && p.length == 0 && !p.cut) {
+      alt_introducer(p, made); // Alt-O, then the byte that broke it off
+    } else {
+      made.code(esc);
+    }
+    break;
+  case press::kind::linux_f:
+    // The Linux console: ESC [ [ A .. ESC [ [ E are F1 to F5.
+    if (!p.cut && p.final >= 'A' && p.final <= 'E') {
+      made.scan(scan_code(static_cast<key>(f1 + (p.final - 'A')), p.alt ? alt_held : 0));
+      break;
+    }
+    made.code(esc);
+    if (!p.cut) {
+      made.give_back(p.final);
+    }
+    break;
+  case press::kind::sequence:
+  case press::kind::mouse_report:
+  case press::kind::paste:
+    if (!is_report(p)) {
+      sequence_codes(p, made);
+    }
+    break;
+  }
+  return made.done();
+}
 
 byte_read key_decoder::take(unsigned char &byte, int timeout_ms) {
   if (held_) {
@@ -187,49 +345,53 @@ byte_read key_decoder::take(unsigned char &byte, int timeout_ms) {
 }
 
 key_read key_decoder::next() {
-  // A mouse or focus report, or a paste, is read whole and gives no code: the next key press
-  // is read then.
-  while (next_ == count_) {
+  // A mouse or focus report, or a paste, gives no code: the next key press is read then.
+  while (next_ == codes_.count) {
     if (continued_) {
       continued_ = false;
       return {key_read::outcome::continued};
     }
-    unsigned char first = 0;
-    if (const byte_read got = take(first, -1); got != byte_read::byte) {
+    press p;
+    if (const byte_read got = gather(p); got != byte_read::byte) {
       return {got == byte_read::continued ? key_read::outcome::continued
                                           : key_read::outcome::ended};
     }
-    next_ = count_ = 0;
-    alone_ = false;
-    decode(first);
+    codes_ = codes_of(p);
+    next_ = 0;
+    if (codes_.given_back) {
+      held_ = codes_.given_back;
+    }
   }
-  return {key_read::outcome::key, codes_[next_++]};
+  return {key_read::outcome::key, codes_.codes[next_++]};
 }
 
-void key_decoder::decode(unsigned char first) {
+// One key press: its first byte whenever it comes, the rest of it within follow_ms.
+byte_read key_decoder::gather(press &p) {
+  unsigned char first = 0;
+  if (const byte_read got = take(first, -1); got != byte_read::byte) {
+    return got;
+  }
   if (first == esc) {
-    decode_escape();
-  } else if (first == 0) {
-    push_scan(ctrl_2_scan);
+    gather_escape(p);
   } else if (utf8_ && utf8::length(first) >= 2) {
-    decode_utf8(first);
+    gather_utf8(first, p);
   } else {
-    push(first);
-    alone_ = true;
+    p.what = press::kind::byte;
+    p.bytes[0] = first;
+    p.count = 1;
   }
+  return byte_read::byte;
 }
 
-// Escape alone; Escape and at once a character key, which is how terminals send Alt with
-// that key; or the start of a sequence.
-void key_decoder::decode_escape() {
+// Escape alone; Escape and a byte; or the start of a sequence.
+void key_decoder::gather_escape(press &p) {
   unsigned char b = 0;
   if (take(b, follow_ms) != byte_read::byte) {
-    push(esc);
-    alone_ = true;
+    p.what = press::kind::escape;
     return;
   }
   if (b == '[' || b == 'O') {
-    decode_sequence(b, 0);
+    gather_sequence(b, false, p);
     return;
   }
   if (b == esc) {
@@ -237,143 +399,76 @@ void key_decoder::decode_escape() {
     unsigned char c = 0;
     if (take(c, follow_ms) == byte_read::byte) {
       if (c == '[' || c == 'O') {
-        decode_sequence(c, alt_held);
+        gather_sequence(c, true, p);
         return;
       }
       held_ = c;
     }
-    push_scan(alt_scan(esc));
+    p.what = press::kind::alt_escape;
     return;
   }
-  if (b == ' ') {
-    push(' '); // the PC gives Alt-Space as a plain space
-    return;
-  }
-  if (const unsigned char scan = alt_scan(b); scan != 0) {
-    push_scan(scan);
-    return;
-  }
-  held_ = b;
-  push(esc);
-  alone_ = true;
+  p.what = press::kind::escape_and;
+  p.final = b;
 }
 
-// After `ESC [` or `ESC O` (with Alt held when rxvt sent an Escape before them): parameter
-// bytes (digits, ';' and the like), intermediate bytes, then one final byte.
-void key_decoder::decode_sequence(unsigned char introducer, int alt) {
+// After `ESC [` or `ESC O`: parameter bytes (digits, ';' and the like), intermediate bytes,
+// then one final byte.
+void key_decoder::gather_sequence(unsigned char introducer, bool alt, press &p) {
+  p.introducer = introducer;
+  p.alt = alt;
   unsigned char b = 0;
   if (take(b, follow_ms) != byte_read::byte) {
-    // Nothing more at once: Alt-[ or Alt-O.
-    if (alt != 0) {
-      push_scan(alt_scan(esc));
-    }
-    push_scan(alt_scan(introducer));
-    return;
-  }
-  if (introducer == 'O' && !is_parameter_byte(b) &&
-      (!is_final_byte(b) ||
-       (key_for_letter(b, introducer).k == no_key && keypad_character(b) == 0))) {
-    // A byte that ends no key: Alt-O, then that byte.
-    held_ = b;
-    if (alt != 0) {
-      push_scan(alt_scan(esc));
-    }
-    push_scan(alt_scan('O'));
+    p.what = press::kind::prefix;
     return;
   }
   if (introducer == '[' && b == '[') {
-    // Linux console: ESC [ [ A .. ESC [ [ E are F1 to F5.
-    if (take(b, follow_ms) == byte_read::byte) {
-      if (b >= 'A' && b <= 'E') {
-        push_scan(scan_code(static_cast<key>(f1 + (b - 'A')), alt));
-        return;
-      }
-      held_ = b;
-    }
-    push(esc);
+    p.what = press::kind::linux_f;
+    p.cut = take(p.final, follow_ms) != byte_read::byte;
     return;
   }
   if (introducer == '[' && b == 'M') {
     drop_mouse_report();
+    p.what = press::kind::mouse_report;
     return;
   }
-  int numbers[2] = {0, 0};
-  int parameter = 0; // which parameter the digits belong to
-  bool digits = false;
-  bool other = false; // any parameter byte other than digits and ';'
-  const bool sgr_mouse = b == '<';
+  p.sgr = b == '<';
   for (;;) {
     if (is_final_byte(b)) {
       break;
     }
-    if (b == '$' && introducer == '[' && digits && parameter == 0 && !other) {
+    if (b == '$' && introducer == '[' && p.digits && p.separators == 0 && !p.other) {
       break; // rxvt's Shift ending
     }
     if (!is_parameter_byte(b)) {
       // Not part of a sequence: the sequence is broken off and this byte is a key of its own.
       held_ = b;
-      push(esc);
+      p.what = press::kind::broken;
       return;
     }
     if (b >= '0' && b <= '9') {
-      digits = true;
-      if (parameter < 2) {
-        int &n = numbers[parameter];
+      p.digits = true;
+      if (p.separators < 2) {
+        int &n = p.numbers[p.separators];
         n = n < 1000 ? n * 10 + (b - '0') : n;
       }
     } else if (b == ';') {
-      ++parameter;
+      ++p.separators;
     } else {
-      other = true;
+      p.other = true;
     }
+    ++p.length;
     if (take(b, follow_ms) != byte_read::byte) {
-      push(esc);
+      p.what = press::kind::broken;
+      p.cut = true;
       return;
     }
   }
-  const unsigned char final = b;
-  if (introducer == '[') {
-    // Mouse reports (SGR `ESC [ < ... M` or `m`, urxvt `ESC [ ... M`), focus reports
-    // (`ESC [ I`, `ESC [ O`) and pastes are not key presses.
-    const bool mouse = (sgr_mouse && (final == 'M' || final == 'm')) || (final == 'M' && !other);
-    const bool focus = (final == 'I' || final == 'O') && !digits && !other && parameter == 0;
-    const bool marker = final == '~' && !other && parameter == 0;
-    if (marker && numbers[0] == paste_start_number) {
-      drop_paste();
-      return;
-    }
-    if (mouse || focus || (marker && numbers[0] == paste_end_number)) {
-      return;
-    }
+  p.what = press::kind::sequence;
+  p.final = b;
+  if (is_marker(p, paste_start_number)) {
+    drop_paste();
+    p.what = press::kind::paste;
   }
-  if (other) {
-    push(esc);
-    return;
-  }
-  if (introducer == 'O') {
-    if (const unsigned char c = keypad_character(final); c != 0) {
-      push(c);
-      return;
-    }
-  }
-  letter_key found{no_key, 0};
-  int held = alt;
-  if (introducer == '[' && is_tilde_ending(final)) {
-    found = key_for_number(numbers[0]);
-    held |= held_by_ending(final) | (parameter >= 1 ? held_by_parameter(numbers[1]) : 0);
-  } else {
-    found = key_for_letter(final, introducer);
-    if (parameter >= 1) {
-      held |= held_by_parameter(numbers[1]);
-    } else if (introducer == 'O' && digits) {
-      held |= held_by_parameter(numbers[0]); // SS3 with the modifier alone: ESC O 5 P
-    }
-  }
-  if (found.k == no_key) {
-    push(esc);
-    return;
-  }
-  push_scan(scan_code(found.k, found.held | held));
 }
 
 // `ESC [ M` and three values: the button and the column and row, each plus 32. Each is one
@@ -424,35 +519,30 @@ void key_decoder::drop_paste() {
   }
 }
 
-// A UTF-8 character is one key press and gives one code. Bytes that make no whole character
-// (a lead byte cut short or followed by a byte it cannot take, stray continuation bytes) are
-// each a code of their own.
-void key_decoder::decode_utf8(unsigned char lead) {
+// A UTF-8 character is one key press: its bytes, within follow_ms of each other.
+void key_decoder::gather_utf8(unsigned char lead, press &p) {
   const std::size_t length = utf8::length(lead);
-  const int more = static_cast<int>(length) - 1;
   char32_t c = utf8::lead_bits(lead, length);
-  unsigned char got[4] = {lead};
-  int count = 1;
-  for (; count <= more; ++count) {
+  p.bytes[0] = lead;
+  p.count = 1;
+  for (; p.count < length; ++p.count) {
     unsigned char b = 0;
     if (take(b, follow_ms) != byte_read::byte) {
       break;
     }
-    if (!(count == 1 ? utf8::fits_second(lead, b) : utf8::is_continuation(b))) {
+    if (!(p.count == 1 ? utf8::fits_second(lead, b) : utf8::is_continuation(b))) {
       held_ = b;
       break;
     }
-    got[count] = b;
+    p.bytes[p.count] = b;
     c = (c << 6) | (b & 0x3F);
   }
-  if (count == more + 1) {
-    push(cp437_code(c));
-    return;
+  if (p.count == length) {
+    p.what = press::kind::character;
+    p.code_point = c;
+  } else {
+    p.what = press::kind::bytes;
   }
-  for (int i = 0; i < count; ++i) {
-    push(got[i]);
-  }
-  alone_ = count == 1;
 }
 
 } // namespace twaddle

@@ -20,12 +20,59 @@ protected:
   ~raw_key_source() = default;
 };
 
-// A key press gives one code (a plain byte, 27 for Escape and for sequences it does not know,
-// the code page 437 code of a UTF-8 character, or the character a keypad key shows) or two
-// codes (0 and the PC's scan code, for function and cursor keys, with their Shift, Ctrl and Alt
-// forms, for Alt with a character key, and for the NUL byte, the PC's Ctrl-2). Mouse and focus
-// reports and pastes give no code at all. It reads exactly one key press at a time, so what is
-// typed after it stays queued.
+// One key press as the terminal sent it, gathered whole: what kind of press it is, and what
+// its bytes said.
+struct press {
+  enum class kind {
+    byte,         // one byte, neither Escape nor the start of a UTF-8 character
+    character,    // a whole UTF-8 character
+    bytes,        // bytes that make no whole UTF-8 character
+    escape,       // Escape, and nothing more within the time
+    escape_and,   // Escape and one byte that starts no sequence: `final`
+    alt_escape,   // Escape twice
+    prefix,       // ESC [ or ESC O (after rxvt's Escape with `alt`), and nothing more in time
+    broken,       // a sequence broken off after `length` bytes, by quiet or a byte it cannot take
+    linux_f,      // ESC [ [ and one more byte, `final`, or nothing more in time (`cut`)
+    sequence,     // ESC [ or ESC O, parameters, and a final byte
+    mouse_report, // ESC [ M and three values, read whole
+    paste,        // ESC [ 200 ~ and all up to ESC [ 201 ~, read whole
+  };
+  kind what = kind::byte;
+  unsigned char introducer = 0; // '[' or 'O'
+  bool alt = false;             // rxvt's Escape came before the sequence
+  unsigned char final = 0;
+  bool cut = false;
+  // The parameters: the first two numbers, how many ';' came, whether any digit did, and any
+  // parameter byte other than digits and ';' (the first was '<' for `sgr`).
+  int numbers[2] = {0, 0};
+  int separators = 0;
+  bool digits = false;
+  bool other = false;
+  bool sgr = false;
+  int length = 0; // parameter bytes
+  char32_t code_point = 0;
+  unsigned char bytes[4] = {};
+  std::size_t count = 0;
+};
+
+// What a press gives: up to four codes, whether it was a press of one byte given as it came,
+// and a byte read with it that it does not take, which starts the next press.
+struct press_codes {
+  std::array<unsigned char, 4> codes{};
+  std::size_t count = 0;
+  bool alone = false;
+  std::optional<unsigned char> given_back;
+};
+
+// The PC's codes for a press: a plain byte, 27 for Escape and for sequences it does not know,
+// the code page 437 code of a UTF-8 character, or the character a keypad key shows; or 0 and
+// the PC's scan code, for function and cursor keys with their Shift, Ctrl and Alt forms, for
+// Alt with a character key, and for the NUL byte, the PC's Ctrl-2. Mouse and focus reports
+// and pastes give no code at all.
+press_codes codes_of(const press &p);
+
+// Turns the bytes a terminal sends into the key codes of a PC keyboard: it gathers one key
+// press at a time, so what is typed after it stays queued, and maps it with codes_of.
 class key_decoder {
 public:
   // How long the rest of a key press may take to arrive after its first byte.
@@ -42,28 +89,21 @@ public:
   key_read next();
 
   // Whether the code next() gave last was a key press of one byte, given as it came.
-  bool alone() const { return alone_; }
+  bool alone() const { return codes_.alone; }
 
 private:
   byte_read take(unsigned char &byte, int timeout_ms);
-  void decode(unsigned char first);
-  void decode_escape();
-  void decode_sequence(unsigned char introducer, int alt);
+  byte_read gather(press &p);
+  void gather_escape(press &p);
+  void gather_sequence(unsigned char introducer, bool alt, press &p);
+  void gather_utf8(unsigned char lead, press &p);
   void drop_mouse_report();
   void drop_paste();
-  void decode_utf8(unsigned char lead);
-  void push(unsigned char code) { codes_[count_++] = code; }
-  void push_scan(unsigned char scan) {
-    push(0);
-    push(scan);
-  }
 
   raw_key_source &source_;
   bool utf8_;
-  std::array<unsigned char, 4> codes_{};
+  press_codes codes_;
   std::size_t next_ = 0;
-  std::size_t count_ = 0;
-  bool alone_ = false;
   // A byte read while looking for the rest of a key press that turned out to start the next one.
   std::optional<unsigned char> held_;
   // A continue met in the middle of a key press, to be given after its codes.
