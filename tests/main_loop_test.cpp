@@ -22,7 +22,7 @@ TEST(MainLoop, StyleCThenNWithSeedOneByteForByte) {
   srand(1);
   auto con = script_console::piped("c n");
   run(con);
-  EXPECT_EQ(con.screen(), clear + menu + test::worked_example + question);
+  EXPECT_EQ(con.screen(), menu + test::worked_example + question);
 }
 
 enum class ends { at_menu_key, at_story_key, at_question, by_answer };
@@ -39,13 +39,14 @@ struct loop_case {
 
 class Loop : public testing::TestWithParam<loop_case> {};
 
-// The whole screen of a run, built turn by turn from the tables the stories must use.
+// The whole output of a run into a pipe, built turn by turn from the tables the stories must
+// use: a pipe is never cleared.
 std::string expected_screen(const loop_case &c, std::uint16_t seed) {
   std::string screen;
   word_table word{};
   for (std::size_t turn = 0; turn < c.tables.size(); ++turn) {
     const bool last = turn + 1 == c.tables.size();
-    screen += clear + menu;
+    screen += menu;
     if (last && c.end == ends::at_menu_key) {
       break;
     }

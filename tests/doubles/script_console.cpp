@@ -84,7 +84,7 @@ script_console::script_console(std::string_view keys, std::string_view words, bo
     : key_script_(keys), word_script_(words),
       words_(word_script_, std::move(chunks), typed, typed ? &screen_ : nullptr),
       keys_(key_script_), sink_(screen_),
-      core_(words_, typed ? &keys_ : nullptr, sink_, {typed, true, box_style::utf8}) {}
+      core_(words_, typed ? &keys_ : nullptr, sink_, {typed, typed, box_style::utf8}) {}
 
 script_console script_console::piped(std::string_view input, std::vector<std::size_t> chunks) {
   return {{}, input, false, std::move(chunks)};

@@ -110,13 +110,12 @@ private:
 
 class script_console final : public console {
 public:
-  // Keys and words are the bytes of one stream, as when standard input is a pipe; output is
-  // collected in 512-byte writes, as into a pipe, and a screen clearing shows as its escape
-  // sequence.
+  // As with pipes: keys and words are the bytes of one stream, as when standard input is a
+  // pipe; output is collected in 512-byte writes and never cleared, as into a pipe.
   static script_console piped(std::string_view input, std::vector<std::size_t> chunks = {});
   // As on a terminal: keys come from `keys`; words from `typed`, one line per read, each line
   // echoed to the screen as the terminal's line input would show it; every write goes out at
-  // once.
+  // once, and a screen clearing shows as its escape sequence.
   static script_console typed(std::string_view keys, std::string_view typed,
                               std::vector<std::size_t> chunks = {});
 
