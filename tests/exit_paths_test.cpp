@@ -10,7 +10,6 @@
 #include <ostream>
 
 #include <csignal>
-#include <ctime>
 #include <sys/wait.h>
 #include <termios.h>
 
@@ -186,8 +185,9 @@ TEST(Signals, CtrlZIsNeverAMenuKey) {
 // and its Enter arrive in one burst with the first, and the two Backspaces after it rub it
 // out, so the second word is "ab". Between two word reads the terminal stays in line input.
 TEST(WordEntry, TextTypedBetweenTwoReadsCanBeCorrected) {
-  const std::time_t from = std::time(nullptr);
-  pty_session run;
+  session_options options;
+  options.arguments = {"--seed=300"};
+  pty_session run(options);
   ASSERT_TRUE(run.wait_for(menu));
   run.send("d");
   ASSERT_TRUE(run.wait_for(noun_prompt));
@@ -199,13 +199,12 @@ TEST(WordEntry, TextTypedBetweenTwoReadsCanBeCorrected) {
   run.send("\x04");
   ASSERT_TRUE(run.wait_for(adverb_prompt));
   ASSERT_TRUE(run.wait_for_story());
-  const std::time_t to = std::time(nullptr);
   word_table word{};
   word[0].content = {'w', '1'};
   word[1].content = {'a', 'b'};
   const std::string out = run.output();
   const std::string told = out.substr(out.rfind(adverb_prompt) + adverb_prompt.size());
-  EXPECT_TRUE(told_at_some_second(told, word, from, to)) << told;
+  EXPECT_EQ(told, story(word, 300));
   finish_run(run);
 }
 

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <ctime>
 #include <ostream>
 #include <sys/wait.h>
 
@@ -95,21 +94,17 @@ TEST_P(Scripted, TextAndWriteSizes) {
     o.input += "c y";
   }
   o.input += "c n";
-  const std::time_t from = std::time(nullptr);
+  o.arguments = {"--seed=4321"};
   const process_result r = run_program(o);
-  const std::time_t to = std::time(nullptr);
   EXPECT_TRUE(exited_with(r.status, 0));
   EXPECT_EQ(r.err, "");
-  const bool found = some_second(from, to, [&](std::uint16_t seed) {
-    std::string expected;
-    for (int turn = 0; turn < c.turns; ++turn) {
-      expected += menu;
-      expected += story(style('c'), seed, turn);
-      expected += question;
-    }
-    return r.out == expected;
-  });
-  EXPECT_TRUE(found) << r.out.substr(0, 200);
+  std::string expected;
+  for (int turn = 0; turn < c.turns; ++turn) {
+    expected += menu;
+    expected += story(style('c'), 4321, turn);
+    expected += question;
+  }
+  EXPECT_EQ(r.out, expected);
   if (c.out == output_kind::packets) {
     ASSERT_FALSE(r.writes.empty());
     for (std::size_t i = 0; i + 1 < r.writes.size(); ++i) {

@@ -52,6 +52,7 @@ TEST(Terminal, ClearsAndShowsTheBoxBeforeAnyKey) {
   EXPECT_EQ(run.output(), clear + menu + bare_story + question) << "nothing else, no echo";
 }
 
+// The one test of a run seeded from the clock; the others name their seed.
 TEST(Terminal, StoryFollowsTheBoxAndTheKeyIsNotEchoed) {
   const std::time_t from = std::time(nullptr);
   pty_session run;
@@ -104,8 +105,9 @@ class FunctionKeys : public testing::TestWithParam<key_case> {};
 
 TEST_P(FunctionKeys, AreReadAsTwoKeys) {
   const key_case &c = GetParam();
-  const std::time_t from = std::time(nullptr);
-  pty_session run;
+  session_options options;
+  options.arguments = {"--seed=2024"};
+  pty_session run(options);
   ASSERT_TRUE(run.wait_for(menu));
   run.send(keys(c.before) + keys(c.sequence));
   for (const std::string &s : c.shown) {
@@ -113,13 +115,11 @@ TEST_P(FunctionKeys, AreReadAsTwoKeys) {
   }
   run.send(keys(c.finish));
   expect_clean_exit(run);
-  const std::time_t to = std::time(nullptr);
   const std::string out = run.output();
   EXPECT_EQ(count(out, menu), c.turns);
   EXPECT_EQ(count(out, question), c.turns);
   const word_table table = c.told_from == '-' ? word_table{} : style(c.told_from);
-  EXPECT_TRUE(told_at_some_second(last_story(out), table, from, to, static_cast<int>(c.turns) - 1))
-      << last_story(out);
+  EXPECT_EQ(last_story(out), story(table, 2024, static_cast<int>(c.turns) - 1));
 }
 
 // At the menu: the story, then the question without another key.
@@ -157,8 +157,9 @@ INSTANTIATE_TEST_SUITE_P(
     case_name);
 
 TEST(Terminal, TypedAheadWordsAnswerPromptsAndCtrlDReleasesTheRest) {
-  const std::time_t from = std::time(nullptr);
-  pty_session run;
+  session_options options;
+  options.arguments = {"--seed=77"};
+  pty_session run(options);
   ASSERT_TRUE(run.wait_for(menu));
   run.send("d");
   ASSERT_TRUE(run.wait_for(noun_prompt));
@@ -172,8 +173,7 @@ TEST(Terminal, TypedAheadWordsAnswerPromptsAndCtrlDReleasesTheRest) {
   ASSERT_TRUE(run.wait_for(rest));
   ASSERT_TRUE(run.wait_for_story());
   finish_run(run);
-  const std::time_t to = std::time(nullptr);
-  EXPECT_TRUE(told_at_some_second(last_story(run.output()), cat_and_dog(), from, to));
+  EXPECT_EQ(last_story(run.output()), story(cat_and_dog(), 77));
 }
 
 // Keys from the terminal, output into a pipe (as with `| tee`): what is asked is on the pipe
@@ -239,16 +239,15 @@ class TypedAhead : public testing::TestWithParam<ahead_case> {};
 
 TEST_P(TypedAhead, IsNeverThrownAway) {
   const ahead_case &c = GetParam();
-  const std::time_t from = std::time(nullptr);
   session_options options;
   options.ahead = c.typed;
+  options.arguments = {"--seed=5"};
   pty_session run(options);
   ASSERT_TRUE(run.wait_for(clear + menu + c.then));
   run.send(c.more);
   ASSERT_TRUE(run.wait_for_story());
   finish_run(run);
-  const std::time_t to = std::time(nullptr);
-  EXPECT_TRUE(told_at_some_second(last_story(run.output()), c.told_from, from, to));
+  EXPECT_EQ(last_story(run.output()), story(c.told_from, 5));
 }
 
 INSTANTIATE_TEST_SUITE_P(
