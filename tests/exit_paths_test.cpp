@@ -86,7 +86,7 @@ TEST(ExitPaths, CtrlCInAWordReadInterrupts) {
   ASSERT_TRUE(run.wait_for(noun_prompt));
   run.send("half a wo");
   ASSERT_TRUE(run.wait_for("half a wo"));
-  run.send("\x03");
+  run.send(keys("<c-c>"));
   expect_death_by(run, SIGINT);
 }
 
@@ -172,7 +172,7 @@ TEST(Signals, CtrlZIsNeverAMenuKey) {
   // Without job control the stop is discarded by the kernel, and the read simply goes on.
   pty_session run;
   ASSERT_TRUE(run.wait_for(menu));
-  run.send("\x1a");
+  run.send(keys("<c-z>"));
   run.send("c");
   ASSERT_TRUE(run.wait_for("  So, "));
   EXPECT_EQ(run.output().find(", ,!"), std::string::npos) << "style C, not the empty table";
@@ -193,10 +193,9 @@ TEST(WordEntry, TextTypedBetweenTwoReadsCanBeCorrected) {
   ASSERT_TRUE(run.wait_for(noun_prompt));
   run.send("w1\rw2");
   ASSERT_TRUE(run.wait_for(noun_prompt));
-  run.send("\x7f\x7f"
-           "ab\r");
+  run.send(keys("<bs><bs>ab<enter>"));
   ASSERT_TRUE(run.wait_for(noun_prompt));
-  run.send("\x04");
+  run.send(keys("<c-d>"));
   ASSERT_TRUE(run.wait_for(adverb_prompt));
   ASSERT_TRUE(run.wait_for_story());
   word_table word{};
@@ -220,7 +219,7 @@ TEST_P(RefusedKeyMode, ReadsKeysAsAStream) {
   pty_session run(options);
   ASSERT_TRUE(run.wait_for(clear + menu));
   EXPECT_TRUE(same_modes(run.modes(), run.initial_modes()));
-  run.send("\x1b[A\r");
+  run.send(keys("<up><enter>"));
   ASSERT_TRUE(run.wait_for("ly!"));
   ASSERT_TRUE(run.wait_for(question));
   ASSERT_TRUE(run.wait_for(clear + menu));

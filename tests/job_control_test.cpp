@@ -1,6 +1,7 @@
 // Stops and continues of every kind, under a shell that acts as bash does around a stopped
 // job, and without any job control at all.
 #include "eventually.h"
+#include "key_names.h"
 #include "proc_state.h"
 #include "pty_session.h"
 #include "transcript.h"
@@ -45,7 +46,7 @@ TEST_P(Stopped, FgShowsTheWaitAgainInKeyMode) {
     ASSERT_TRUE(run.wait_for(question));
   }
   if (c.by_key) {
-    run.send("\x1a");
+    run.send(keys("<c-z>"));
   } else {
     kill(run.pid(), SIGSTOP);
   }
@@ -99,7 +100,7 @@ TEST(Stopped, TwiceInOneRun) {
       run.send(" ");
       ASSERT_TRUE(run.wait_for(question));
     }
-    run.send("\x1a");
+    run.send(keys("<c-z>"));
     const auto stop = run.wait_job_stop();
     ASSERT_TRUE(stop);
     EXPECT_TRUE(same_modes(stop->found, run.initial_modes()));
@@ -124,7 +125,7 @@ TEST(Stopped, BgWithSigttouIgnoredWaitsForTheForeground) {
   ASSERT_TRUE(run.wait_for(menu));
   ASSERT_TRUE(run.wait_key_mode());
   const termios key_mode = run.modes();
-  run.send("\x1a");
+  run.send(keys("<c-z>"));
   ASSERT_TRUE(run.wait_job_stop());
   ASSERT_TRUE(run.wait_for(shell_prompt));
   run.background();
@@ -172,11 +173,11 @@ TEST(Stopped, ModeChangeMeetingTheBackgroundWaitsForTheForeground) {
 TEST(NoJobControl, SuspendAtEveryWaitWritesNothing) {
   pty_session run; // the program leads a session of its own: an orphaned process group
   ASSERT_TRUE(run.wait_for(clear + menu));
-  run.send("\x1a");
+  run.send(keys("<c-z>"));
   run.send("d");
   ASSERT_TRUE(run.wait_for_next(noun_prompt)) << "at the menu";
   ASSERT_TRUE(run.wait_modes(run.initial_modes()));
-  run.send("\x1a"); // the terminal itself echoes it, and throws away the line so far
+  run.send(keys("<c-z>")); // the terminal itself echoes it, and throws away the line so far
   ASSERT_TRUE(run.wait_for_next("^Z"));
   run.send("cat\r");
   ASSERT_TRUE(run.wait_for_next("cat\n" + noun_prompt)) << "at a word prompt";
@@ -188,10 +189,10 @@ TEST(NoJobControl, SuspendAtEveryWaitWritesNothing) {
   ASSERT_TRUE(run.wait_for(adverb_prompt + "\n"));
   ASSERT_TRUE(run.wait_key_mode());
   ASSERT_TRUE(run.wait_for_story());
-  run.send("\x1a");
+  run.send(keys("<c-z>"));
   run.send(" ");
   ASSERT_TRUE(run.wait_for_next(question)) << "at the story wait";
-  run.send("\x1a");
+  run.send(keys("<c-z>"));
   run.send("n");
   expect_clean_exit(run);
   EXPECT_EQ(run.unmatched(), "") << "at the question";
@@ -242,7 +243,7 @@ TEST_P(StopAndContinue, UserModesWhileStoppedKeyModeAfter) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, StopAndContinue,
-    testing::Values(stop_kind{"CtrlZ", [](pty_session &run) { run.send("\x1a"); }},
+    testing::Values(stop_kind{"CtrlZ", [](pty_session &run) { run.send(keys("<c-z>")); }},
                     stop_kind{"Sigtstp", [](pty_session &run) { kill(run.pid(), SIGTSTP); }}),
     case_name);
 
@@ -257,7 +258,7 @@ TEST(StopAndContinue, CtrlZAsSoonAsAWordPromptShows) {
   ASSERT_TRUE(run.wait_for(menu));
   run.send("d");
   ASSERT_TRUE(run.wait_for(noun_prompt));
-  run.send("\x1a");
+  run.send(keys("<c-z>"));
   ASSERT_TRUE(run.wait_stopped(true)) << "Ctrl-Z must stop, not be a byte of the word";
   EXPECT_TRUE(same_modes(run.modes(), run.initial_modes()));
   run.foreground();
@@ -265,7 +266,7 @@ TEST(StopAndContinue, CtrlZAsSoonAsAWordPromptShows) {
   run.send("cat\r");
   ASSERT_TRUE(run.wait_for("cat\n" + noun_prompt));
   EXPECT_TRUE(same_modes(run.modes(), run.initial_modes())) << "still line input";
-  run.send("\x04");
+  run.send(keys("<c-d>"));
   ASSERT_TRUE(run.wait_for(adverb_prompt));
   ASSERT_TRUE(run.wait_for_story());
   finish_run(run);
@@ -310,7 +311,7 @@ TEST(StopAndContinue, SuspendedWhileTheModesGoBack) {
   ASSERT_TRUE(run.wait_for(question));
   run.send("n");
   ASSERT_TRUE(run.wait_modes(run.initial_modes()));
-  run.send("\x1a");
+  run.send(keys("<c-z>"));
   ASSERT_TRUE(run.wait_stopped(true));
   ASSERT_TRUE(run.wait_terminal_with_shell());
   run.foreground();
@@ -349,15 +350,15 @@ TEST(JobControl, BackgroundStartTakesTheModesOfTheForeground) {
   run.set_modes(run.initial_modes()); // the shell puts the user's modes back, then `fg`
   run.foreground();
   ASSERT_TRUE(run.wait_for(menu));
-  const termios keys = run.modes();
-  EXPECT_EQ(keys.c_lflag & (ECHO | ICANON | ISIG), 0U) << "key mode at the menu";
-  EXPECT_EQ(keys.c_iflag & (IXON | ICRNL), 0U);
+  const termios key_mode = run.modes();
+  EXPECT_EQ(key_mode.c_lflag & (ECHO | ICANON | ISIG), 0U) << "key mode at the menu";
+  EXPECT_EQ(key_mode.c_iflag & (IXON | ICRNL), 0U);
   run.send("d");
   ASSERT_TRUE(run.wait_for(noun_prompt));
   EXPECT_TRUE(run.wait_modes(run.initial_modes())) << "the user's modes for words";
   run.send("cat\r");
   ASSERT_TRUE(run.wait_for("cat\n" + noun_prompt)) << "echoed as typed";
-  run.send("\x04");
+  run.send(keys("<c-d>"));
   ASSERT_TRUE(run.wait_for(adverb_prompt));
   ASSERT_TRUE(run.wait_for("ly!"));
   finish_run(run);
@@ -384,7 +385,7 @@ TEST(JobControl, ModesChangedWhileStoppedAreKept) {
   EXPECT_TRUE(same_modes(run.modes(), changed)) << "the changed modes for words";
   run.send("cax\bt\r"); // the new erase key rubs out the x on the screen
   ASSERT_TRUE(run.wait_for("cax\b \bt\n" + noun_prompt));
-  run.send("\x04");
+  run.send(keys("<c-d>"));
   ASSERT_TRUE(run.wait_for(adverb_prompt));
   ASSERT_TRUE(run.wait_for("ly!"));
   finish_run(run, changed);
@@ -419,11 +420,11 @@ TEST_P(SuspendKey, IsTheUsersOwn) {
   pty_session run(options);
   ASSERT_TRUE(run.wait_for(menu));
   const termios key_mode = run.modes();
-  run.send("\x1a");
+  run.send(keys("<c-z>"));
   ASSERT_TRUE(run.wait_for(bare_story)) << "Ctrl-Z is a menu key without an action";
   run.send(" ");
   ASSERT_TRUE(run.wait_for(question));
-  run.send("\x1a");
+  run.send(keys("<c-z>"));
   ASSERT_TRUE(run.wait_for(clear + menu)) << "Ctrl-Z at the question starts a turn";
   if (c.stops != nullptr) {
     run.send(c.stops);

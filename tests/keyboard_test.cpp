@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "a ",
                    "<c-f7>",
                    {question, clear + menu + noun_prompt},
-                   "\x04 n",
+                   "<c-d> n",
                    2},
         // Alt-N is 0 and 0x31: at the story wait, the question and then "1", another turn.
         press_case{"AltNAtTheStoryWait", "a", "<m-n>", {question, clear + menu}, "c n", 2},
@@ -95,25 +95,26 @@ INSTANTIATE_TEST_SUITE_P(
         // Alt-Space is the one code 32; the keypad in application mode gives the characters
         // its keys show, Enter 13.
         one_code_at_menu("AltSpaceAtTheMenu", "<m-space>"),
-        one_code_at_menu("KeypadOneApplicationModeAtTheMenu", "\x1bOq"),
-        one_code_at_menu("KeypadEnterApplicationModeAtTheMenu", "\x1bOM"),
+        one_code_at_menu("KeypadOneApplicationModeAtTheMenu", "<kp-1>"),
+        one_code_at_menu("KeypadEnterApplicationModeAtTheMenu", "<kp-enter>"),
         // Two codes at the menu: the story, and at once the question.
-        two_codes_at_menu("NulIsCtrlTwo", "<c-space>"), two_codes_at_menu("KeypadFive", "\x1b[E"),
-        two_codes_at_menu("KeypadFiveSs3", "\x1bOE"),
-        two_codes_at_menu("CtrlKeypadFive", "\x1b[1;5E"),
-        two_codes_at_menu("AltEscape", "\x1b\x1b"), two_codes_at_menu("AltBackspace", "\x1b\x7f"),
-        two_codes_at_menu("AltEnter", "\x1b\r"), two_codes_at_menu("AltBracket", "\x1b["),
-        two_codes_at_menu("AltComma", "\x1b,"), two_codes_at_menu("AltMinus", "\x1b-"),
-        two_codes_at_menu("AltRightBracket", "\x1b]"), two_codes_at_menu("AltSemicolon", "\x1b;"),
-        two_codes_at_menu("AltQuote", "\x1b'"), two_codes_at_menu("AltBackquote", "\x1b`"),
-        two_codes_at_menu("AltBackslash", "\x1b\\"), two_codes_at_menu("AltPeriod", "\x1b."),
-        two_codes_at_menu("AltSlash", "\x1b/"), two_codes_at_menu("AltEquals", "\x1b="),
+        two_codes_at_menu("NulIsCtrlTwo", "<c-space>"), two_codes_at_menu("KeypadFive", "<kp5>"),
+        two_codes_at_menu("KeypadFiveSs3", "<ss3-kp5>"),
+        two_codes_at_menu("CtrlKeypadFive", "<c-kp5>"), two_codes_at_menu("AltEscape", "<m-esc>"),
+        two_codes_at_menu("AltBackspace", "<m-bs>"), two_codes_at_menu("AltEnter", "<m-enter>"),
+        two_codes_at_menu("AltBracket", "<m-[>"), two_codes_at_menu("AltComma", "<m-,>"),
+        two_codes_at_menu("AltMinus", "<m-->"), two_codes_at_menu("AltRightBracket", "<m-]>"),
+        two_codes_at_menu("AltSemicolon", "<m-;>"), two_codes_at_menu("AltQuote", "<m-'>"),
+        two_codes_at_menu("AltBackquote", "<m-`>"), two_codes_at_menu("AltBackslash", "<m-\\>"),
+        two_codes_at_menu("AltPeriod", "<m-.>"), two_codes_at_menu("AltSlash", "<m-/>"),
+        two_codes_at_menu("AltEquals", "<m-=>"),
         // The rest of a sequence cut off by a pause longer than 50 ms is keys: Escape (the
         // story), then 5 and ~ (the question, then another turn).
         press_case{"SequenceCutByAPause", "", "\x1b[1", {"ly!"}, "5~c n", 2},
         // rxvt's Alt-F7 is 0 and 0x6E, "n": at the story wait it answers the question too.
-        press_case{"RxvtAltF7AtTheStoryWait", "a", "\x1b\x1b[18~", {question}, "", 1},
-        press_case{"RxvtAltUpAtTheQuestion", "a ", "\x1b\x1bOA", {clear + menu, "ly!"}, " n", 2},
+        press_case{"RxvtAltF7AtTheStoryWait", "a", "<rxvt:m-f7>", {question}, "", 1},
+        press_case{
+            "RxvtAltUpAtTheQuestion", "a ", "<rxvt:m-ss3-up>", {clear + menu, "ly!"}, " n", 2},
         // ESC O and a byte that ends no key: Alt-O (the story, the question), then the byte,
         // which starts another turn.
         press_case{"Ss3ThenAByteThatEndsNoKey", "", "\x1bOz", {question, clear + menu}, "c n", 2},

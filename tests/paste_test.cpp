@@ -1,6 +1,7 @@
 // Bracketed paste through the real program on a terminal: the mode is on while keys are read
 // and off otherwise, a paste at a key wait answers no wait and leaves nothing for the shell,
 // and the markers never become part of a typed word.
+#include "key_names.h"
 #include "pty_session.h"
 #include "transcript.h"
 
@@ -32,7 +33,7 @@ TEST(PasteMode, IsOnWhileKeysAreReadAndOffWhileWordsAreTyped) {
   run.send("d");
   ASSERT_TRUE(run.wait_for(noun_prompt));
   EXPECT_EQ(run.output_with_paste_modes(), paste_on + clear + menu + paste_off + noun_prompt);
-  run.send("\x04"); // the end of input answers every prompt
+  run.send(keys("<c-d>")); // the end of input answers every prompt
   ASSERT_TRUE(run.wait_for_story());
   const std::string entry = run.output_with_paste_modes();
   const std::size_t last_prompt = entry.rfind(adverb_prompt);
@@ -64,7 +65,7 @@ TEST(PasteMode, IsNeverSentToADumbTerminalOrIntoAPipe) {
     } else {
       ASSERT_TRUE(run.wait_for_piped(noun_prompt));
     }
-    run.send("\x04");
+    run.send(keys("<c-d>"));
     if (dumb) {
       ASSERT_TRUE(run.wait_for_story());
     } else {

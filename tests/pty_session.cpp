@@ -1,4 +1,5 @@
 #include "pty_session.h"
+#include "key_names.h"
 
 #include "eventually.h"
 #include "exit_status.h"
@@ -613,7 +614,7 @@ testing::AssertionResult pty_session::wait_terminal_with_shell() const {
 }
 
 testing::AssertionResult pty_session::stop_by_key() {
-  send("\x1a");
+  send(keys("<c-z>"));
   if (auto stopped = wait_stopped(true); !stopped) {
     return stopped;
   }

@@ -74,13 +74,13 @@ TEST(Terminal, StoryFollowsTheBoxAndTheKeyIsNotEchoed) {
 TEST(Terminal, CtrlCIsAnOrdinaryKeyAtEveryRead) {
   pty_session run;
   ASSERT_TRUE(run.wait_for(menu));
-  run.send("\x03"); // at the menu: no action, so the bare templates of the empty table
+  run.send(keys("<c-c>")); // at the menu: no action, so the bare templates of the empty table
   ASSERT_TRUE(run.wait_for(bare_story));
-  run.send("\x03"); // the story key
+  run.send(keys("<c-c>")); // the story key
   ASSERT_TRUE(run.wait_for(question));
-  run.send("\x03"); // at the question: another turn
+  run.send(keys("<c-c>")); // at the question: another turn
   ASSERT_TRUE(run.wait_for(clear + menu));
-  run.send("\x1c"); // Ctrl-\ too
+  run.send(keys("<c-\\>")); // Ctrl-\ too
   ASSERT_TRUE(run.wait_for_story());
   finish_run(run);
 }
@@ -167,7 +167,7 @@ TEST(Terminal, TypedAheadWordsAnswerPromptsAndCtrlDReleasesTheRest) {
   run.send("cat dog\r");
   // The terminal echoes the line; the second prompt is answered at once, the third waits.
   ASSERT_TRUE(run.wait_for("cat dog\n" + noun_prompt + noun_prompt));
-  run.send("\x04");
+  run.send(keys("<c-d>"));
   // The prompts after the first three, each at once.
   const std::string rest = all_prompts().substr(3 * noun_prompt.size());
   ASSERT_TRUE(run.wait_for(rest));
@@ -194,7 +194,7 @@ TEST(Terminal, OutputToAPipeIsOutBeforeEveryWait) {
   ASSERT_TRUE(run.wait_for_piped(noun_prompt)) << "the first prompt before a word is typed";
   run.send("cat\r");
   ASSERT_TRUE(run.wait_for_piped(noun_prompt)) << "the second prompt before its word";
-  run.send("\x04");
+  run.send(keys("<c-d>"));
   ASSERT_TRUE(run.wait_for_piped(adverb_prompt));
   ASSERT_TRUE(run.wait_for_piped("ly!"));
   run.send(" ");
