@@ -255,8 +255,7 @@ TEST(HangUp, WhileWritingEndsTheRunQuietly) {
 // shell has the terminal back and the program's group is orphaned, so its key read fails with
 // EIO. That ends the run quietly, with status 0, as a hang-up does.
 TEST(LostTerminal, LeftBehindByAScriptEndsQuietly) {
-  session_options options;
-  options.job = job_control::foreground;
+  session_options options = session_options::foreground();
   options.job_kind = job_is::script_ending;
   pty_session run(options);
   ASSERT_TRUE(run.wait_for(menu));
@@ -282,8 +281,7 @@ TEST(LostTerminal, KeyReadsFailingWithEioEndTheRunQuietly) {
 // Run by a script, as `sh -c 'twaddle; :'` runs it, the program is not its group's leader:
 // keys still act at once, without echo.
 TEST(NotGroupLeader, KeysActAtOnceWithoutEcho) {
-  session_options options;
-  options.job = job_control::foreground;
+  session_options options = session_options::foreground();
   options.job_kind = job_is::script;
   options.arguments = {"--seed=3"};
   pty_session run(options);

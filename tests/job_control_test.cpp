@@ -32,10 +32,7 @@ class Stopped : public testing::TestWithParam<stop_case> {};
 // `fg`: the wait's screen again, key mode again, and the next key acts at once.
 TEST_P(Stopped, FgShowsTheWaitAgainInKeyMode) {
   const stop_case &c = GetParam();
-  session_options options;
-  options.job = job_control::foreground;
-  options.line_editor = true;
-  pty_session run(options);
+  pty_session run(session_options::foreground(true));
   ASSERT_TRUE(run.wait_for(menu));
   const termios key_mode = run.modes();
   ASSERT_TRUE(run.wait_key_mode());
@@ -86,10 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Two suspends in one run, at two different waits: each shows its own wait again, and each
 // leaves the user's modes in force while the program is stopped.
 TEST(Stopped, TwiceInOneRun) {
-  session_options options;
-  options.job = job_control::foreground;
-  options.line_editor = true;
-  pty_session run(options);
+  pty_session run(session_options::foreground(true));
   ASSERT_TRUE(run.wait_for(menu));
   ASSERT_TRUE(run.wait_key_mode());
   const termios key_mode = run.modes();
@@ -117,9 +111,7 @@ TEST(Stopped, TwiceInOneRun) {
 // nothing and leaves the shell's modes alone; it stops as job control stops a background
 // program that wants the terminal. After `fg` it shows the menu again, in key mode.
 TEST(Stopped, BgWithSigttouIgnoredWaitsForTheForeground) {
-  session_options options;
-  options.job = job_control::foreground;
-  options.line_editor = true;
+  session_options options = session_options::foreground(true);
   options.ignore_sigttou = true;
   pty_session run(options);
   ASSERT_TRUE(run.wait_for(menu));
@@ -147,9 +139,7 @@ TEST(Stopped, BgWithSigttouIgnoredWaitsForTheForeground) {
 // change into key mode; meanwhile it is stopped from elsewhere, and the shell runs `bg`. The
 // change must then stop the program, leave the shell's modes alone, and be made after `fg`.
 TEST(Stopped, ModeChangeMeetingTheBackgroundWaitsForTheForeground) {
-  session_options options;
-  options.job = job_control::foreground;
-  options.line_editor = true;
+  session_options options = session_options::foreground(true);
   options.shim = "keys-late";
   pty_session run(options);
   ASSERT_TRUE(eventually([&] { return blocked_in(run.pid(), sleep_calls()); }));
@@ -225,9 +215,7 @@ struct stop_kind {
 class StopAndContinue : public testing::TestWithParam<stop_kind> {};
 
 TEST_P(StopAndContinue, UserModesWhileStoppedKeyModeAfter) {
-  session_options options;
-  options.job = job_control::foreground;
-  pty_session run(options);
+  pty_session run(session_options::foreground());
   ASSERT_TRUE(run.wait_for(menu));
   const termios key_mode = run.modes();
   ASSERT_FALSE(same_modes(key_mode, run.initial_modes()));
@@ -251,8 +239,7 @@ INSTANTIATE_TEST_SUITE_P(
 // prompt is written. The shim switches line input on slowly, so that were the prompt written
 // first, the Ctrl-Z would arrive in key mode and be a plain byte of the word.
 TEST(StopAndContinue, CtrlZAsSoonAsAWordPromptShows) {
-  session_options options;
-  options.job = job_control::foreground;
+  session_options options = session_options::foreground();
   options.shim = "line-late";
   pty_session run(options);
   ASSERT_TRUE(run.wait_for(menu));
@@ -277,9 +264,7 @@ TEST(StopAndContinue, CtrlZAsSoonAsAWordPromptShows) {
 // must die of the SIGTERM, not stop again for want of the terminal, and must leave the
 // editor's modes alone: the user's were put back when it stopped.
 TEST(StopAndContinue, TerminatedWhileStopped) {
-  session_options options;
-  options.job = job_control::foreground;
-  pty_session run(options);
+  pty_session run(session_options::foreground());
   ASSERT_TRUE(run.wait_for(menu));
   // Only once the parent holds the terminal is the program continued in the background.
   ASSERT_TRUE(run.stop_by_key());
@@ -300,8 +285,7 @@ TEST(StopAndContinue, TerminatedWhileStopped) {
 // SIGTSTP) but before the program has let go of key mode: after `fg` the run must still end
 // in the user's modes. The shim holds the program in that moment.
 TEST(StopAndContinue, SuspendedWhileTheModesGoBack) {
-  session_options options;
-  options.job = job_control::foreground;
+  session_options options = session_options::foreground();
   options.shim = "line-slow";
   pty_session run(options);
   ASSERT_TRUE(run.wait_for(menu));
@@ -321,8 +305,7 @@ TEST(StopAndContinue, SuspendedWhileTheModesGoBack) {
 // The suspend key stops the whole job, as the terminal itself does: with `twaddle | tee`, tee
 // stops too, and the shell sees a stopped job; `fg` continues both.
 TEST(JobControl, SuspendKeyStopsTheWholePipeline) {
-  session_options options;
-  options.job = job_control::foreground;
+  session_options options = session_options::foreground();
   options.out = output_to::pipe_through_cat;
   pty_session run(options);
   ASSERT_TRUE(run.wait_for_piped(menu));
@@ -367,9 +350,7 @@ TEST(JobControl, BackgroundStartTakesTheModesOfTheForeground) {
 // What the user sets with stty while the program is stopped is theirs from then on: in force
 // for the words, and left behind at the end.
 TEST(JobControl, ModesChangedWhileStoppedAreKept) {
-  session_options options;
-  options.job = job_control::foreground;
-  pty_session run(options);
+  pty_session run(session_options::foreground());
   ASSERT_TRUE(run.wait_for(menu));
   ASSERT_TRUE(run.stop_by_key());
   termios changed = run.initial_modes();
@@ -414,8 +395,7 @@ class SuspendKey : public testing::TestWithParam<suspend_case> {};
 // key: a key without an action at the menu, another turn at the question.
 TEST_P(SuspendKey, IsTheUsersOwn) {
   const suspend_case &c = GetParam();
-  session_options options;
-  options.job = job_control::foreground;
+  session_options options = session_options::foreground();
   options.adjust_modes = c.adjust;
   pty_session run(options);
   ASSERT_TRUE(run.wait_for(menu));
@@ -448,9 +428,7 @@ INSTANTIATE_TEST_SUITE_P(Table, SuspendKey,
 // back into key mode throws nothing away. The program is stopped while they are typed, so
 // they are surely queued behind that line when it goes on.
 TEST(JobControl, KeysTypedAfterTheLastWordAreKept) {
-  session_options options;
-  options.job = job_control::foreground;
-  pty_session run(options);
+  pty_session run(session_options::foreground());
   ASSERT_TRUE(run.wait_for(menu));
   run.send("d");
   ASSERT_TRUE(run.wait_for(noun_prompt));
@@ -483,8 +461,7 @@ struct hang_up_case {
 class HangUpWhileStopped : public testing::TestWithParam<hang_up_case> {};
 
 TEST_P(HangUpWhileStopped, EndsTheRun) {
-  session_options options;
-  options.job = job_control::foreground;
+  session_options options = session_options::foreground();
   options.out = output_to::pipe;
   options.ignore_sighup = GetParam().ignore_sighup;
   pty_session run(options);

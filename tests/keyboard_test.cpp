@@ -219,8 +219,7 @@ class AfterFg : public testing::TestWithParam<redraw_case> {};
 
 TEST_P(AfterFg, TheScreenShowsWhatIsAsked) {
   const redraw_case &c = GetParam();
-  session_options options;
-  options.job = job_control::foreground;
+  session_options options = session_options::foreground();
   options.term = c.term;
   pty_session run(options);
   ASSERT_TRUE(run.wait_for(menu));

@@ -79,9 +79,7 @@ TEST(PasteMode, IsNeverSentToADumbTerminalOrIntoAPipe) {
 }
 
 TEST(PasteMode, IsOffWhileStoppedAndOnAgainAfterFg) {
-  session_options options;
-  options.job = job_control::foreground;
-  pty_session run(options);
+  pty_session run(session_options::foreground());
   ASSERT_TRUE(run.wait_for(menu));
   ASSERT_TRUE(run.stop_by_key());
   EXPECT_TRUE(run.wait_until_output_ends_with(menu + paste_off));

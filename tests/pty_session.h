@@ -60,6 +60,15 @@ struct typed_ahead {
 inline constexpr std::string_view shell_prompt = "$ ";
 
 struct session_options {
+  // The program as a foreground job of a shell, as most tests of stops want; with
+  // `line_editor`, a shell that acts as bash does when the job stops.
+  static session_options foreground(bool line_editor = false) {
+    session_options o;
+    o.job = job_control::foreground;
+    o.line_editor = line_editor;
+    return o;
+  }
+
   job_control job = job_control::none;
   job_is job_kind = job_is::program;
   output_to out = output_to::terminal;
