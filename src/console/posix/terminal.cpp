@@ -424,14 +424,18 @@ void terminal::show_paste_mode(bool on, bool waiting) {
     return;
   }
   const std::string_view change = on ? escapes::bracketed_paste_on : escapes::bracketed_paste_off;
-  paste_on_ = on;
   if (!waiting) {
     write_now(paste_fd_, change);
+    paste_on_ = on;
     return;
   }
   wait_writable(paste_fd_);
+  if (paste_on_ == on) {
+    return; // a stop while it waited has made the change already
+  }
   const ssize_t written = write(paste_fd_, change.data(), change.size());
   (void)written; // a screen that takes nothing more sends no pastes either
+  paste_on_ = on;
 }
 
 // The mode changes only here. A program that has lost the foreground waits, stopped, until it
@@ -542,8 +546,8 @@ void terminal::wait_writable(int fd) {
     if (ready == -1 && errno == EINTR) {
       continue;
     }
-    if (ready > 0 && p[0].revents == 0) {
-      continue; // only the wake-up
+    if (ready > 0 && p[1].revents != 0) {
+      continue; // a signal came: acted on first
     }
     return; // room to write, or a failure the write itself reports
   }
