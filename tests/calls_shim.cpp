@@ -14,6 +14,8 @@
 //   read-eio     every key read of standard input fails with EIO, as on a line that hangs up
 //   poll-late    the first wait for room to write on standard output after words were read
 //                waits, then is made
+//   line-poll-late  the first wait for room to write on standard output in line input waits,
+//                then is made
 // A wait lasts 1.5 s, or until a signal handler has run.
 #include <cerrno>
 #include <csignal>
@@ -105,8 +107,10 @@ extern "C" int poll(pollfd *fds, nfds_t count, int timeout) {
   using real_t = int (*)(pollfd *, nfds_t, int);
   static const auto real = reinterpret_cast<real_t>(dlsym(RTLD_NEXT, "poll"));
   static bool late = false;
-  if (!late && words_read && count > 0 && fds[0].fd == STDOUT_FILENO &&
-      (fds[0].events & POLLOUT) != 0 && asked("poll-late")) {
+  termios now{};
+  const bool line_input = tcgetattr(STDIN_FILENO, &now) == 0 && (now.c_lflag & ICANON) != 0;
+  if (!late && count > 0 && fds[0].fd == STDOUT_FILENO && (fds[0].events & POLLOUT) != 0 &&
+      ((words_read && asked("poll-late")) || (line_input && asked("line-poll-late")))) {
     late = true;
     wait_a_while();
   }

@@ -1,7 +1,9 @@
 // Bracketed paste through the real program on a terminal: the mode is on while keys are read
 // and off otherwise, a paste at a key wait answers no wait and leaves nothing for the shell,
 // and the markers never become part of a typed word.
+#include "eventually.h"
 #include "key_names.h"
+#include "proc_state.h"
 #include "pty_session.h"
 #include "transcript.h"
 
@@ -90,6 +92,33 @@ TEST(PasteMode, IsOffWhileStoppedAndOnAgainAfterFg) {
   EXPECT_TRUE(run.wait_until_output_ends_with(paste_on + clear + menu));
   run.send("c");
   ASSERT_TRUE(run.wait_for_story());
+  finish_run(run);
+}
+
+// A stop that comes while the program waits for room to turn paste mode off, on its way into
+// line input: the mode is off while it is stopped, and stays off for the words after `fg`.
+// The shim holds the program in that wait until the signal has come.
+TEST(PasteMode, IsOffWhenAStopMeetsTheChangeIntoLineInput) {
+  session_options options = session_options::foreground();
+  options.shim = "line-poll-late";
+  pty_session run(options);
+  ASSERT_TRUE(run.wait_for(menu));
+  run.send("d");
+  ASSERT_TRUE(eventually([&] { return blocked_in(run.pid(), sleep_calls()); }));
+  ASSERT_EQ(kill(run.pid(), SIGTSTP), 0);
+  ASSERT_TRUE(run.wait_stopped(true));
+  EXPECT_TRUE(run.wait_until_output_ends_with(menu + paste_off)) << "left on for the shell";
+  run.foreground();
+  ASSERT_TRUE(run.wait_for(noun_prompt));
+  ASSERT_TRUE(run.wait_for(noun_prompt)) << "shown again after fg";
+  run.send(keys("<c-d>"));
+  ASSERT_TRUE(run.wait_for_story());
+  const std::string entry = run.output_with_paste_modes();
+  EXPECT_EQ(count(entry, paste_off), 1U);
+  const std::size_t last_prompt = entry.rfind(adverb_prompt);
+  ASSERT_NE(last_prompt, std::string::npos);
+  EXPECT_EQ(entry.find(paste_on, menu.size()), last_prompt + adverb_prompt.size())
+      << "on again only once the words are read";
   finish_run(run);
 }
 
