@@ -290,7 +290,7 @@ void terminal::restore() {
   // Not enter(): at the end the program does not wait for a foreground it has lost.
   wanted_ = mode::none;
   set_modes(user_);
-  show_paste_mode(false, false);
+  paste_mode_off_now();
   give_back_signals();
   // Whatever came and was not acted on is sent again, now with the action found at start.
   const arrivals late = take_arrivals();
@@ -355,7 +355,7 @@ void terminal::give_back() {
     return; // the terminal is another program's; the user's modes went back at the stop
   }
   set_modes(user_);
-  show_paste_mode(false, false);
+  paste_mode_off_now();
   if (line_drawing_fd_ >= 0) {
     write_now(line_drawing_fd_, escapes::line_drawing_off);
   }
@@ -418,17 +418,11 @@ bool terminal::read_user_modes() {
 
 // Bracketed paste is on while keys are read, so that a paste is read whole and answers no
 // wait, and off while the user types words, and whenever the terminal is not the program's.
-// On the way out or to a stop the change is made only if the screen takes it at once.
-void terminal::show_paste_mode(bool on, bool waiting) {
+void terminal::show_paste_mode(bool on) {
   if (paste_fd_ < 0 || paste_on_ == on) {
     return;
   }
   const std::string_view change = on ? escapes::bracketed_paste_on : escapes::bracketed_paste_off;
-  if (!waiting) {
-    write_now(paste_fd_, change);
-    paste_on_ = on;
-    return;
-  }
   wait_writable(paste_fd_);
   if (paste_on_ == on) {
     return; // a stop while it waited has made the change already
@@ -438,13 +432,21 @@ void terminal::show_paste_mode(bool on, bool waiting) {
   paste_on_ = on;
 }
 
+// On the way out or to a stop: off only if the screen takes it at once.
+void terminal::paste_mode_off_now() {
+  if (paste_fd_ >= 0 && paste_on_) {
+    write_now(paste_fd_, escapes::bracketed_paste_off);
+    paste_on_ = false;
+  }
+}
+
 // The mode changes only here. A program that has lost the foreground waits, stopped, until it
 // has it again, and then sets the mode from the user's modes as they are then.
 bool terminal::enter(mode m) {
   for (;;) {
     wanted_ = m;
     if (set_modes(m == mode::keys ? key_modes_ : user_)) {
-      show_paste_mode(m == mode::keys, true);
+      show_paste_mode(m == mode::keys);
       return true;
     }
     if (in_foreground() || !read_user_modes()) {
@@ -464,7 +466,7 @@ void terminal::bracketed_paste_screen(int fd) {
     return;
   }
   paste_fd_ = fd;
-  show_paste_mode(wanted_ == mode::keys, true);
+  show_paste_mode(wanted_ == mode::keys);
 }
 
 void terminal::line_input() {

@@ -115,7 +115,8 @@ private:
   bool wait_for_foreground();
   bool read_user_modes();
   bool enter(mode m);
-  void show_paste_mode(bool on, bool waiting);
+  void show_paste_mode(bool on);
+  void paste_mode_off_now();
 
   // Waits for input; after a stop and continue, or a suspend that came to nothing, comes back
   // (resume) on the way.
