@@ -90,9 +90,11 @@ command read_command_line(int argc, char *argv[]) {
   optind = 1;
   int c = 0;
   while ((c = getopt_long(argc, argv, ":hVs:w:", long_options, nullptr)) != -1) {
-    // The option as it was written, for a long one; for a short one argv[optind - 1] may be a
-    // cluster (-xs) or the value that followed it.
-    const std::string_view written = argv[optind - 1];
+    // The option as it was written, for a long one; for a short one the element may be a
+    // cluster (-xs) or the value that followed it. After a value missing at the end of the
+    // line, optind may be argc + 1 (musl's getopt_long leaves it so, as POSIX allows): the
+    // option is then the last element.
+    const std::string_view written = argv[(optind <= argc ? optind : argc) - 1];
     const std::string_view value = optarg != nullptr ? optarg : "";
     switch (c) {
     case 'h':
