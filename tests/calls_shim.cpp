@@ -16,6 +16,8 @@
 //                waits, then is made
 //   line-poll-late  the first wait for room to write on standard output in line input waits,
 //                then is made
+//   optind-past-end  after an option whose value is missing at the end of the command line,
+//                getopt_long leaves optind at argc + 1, as musl's does and POSIX allows
 // A wait lasts 1.5 s, or until a signal handler has run.
 #include <cerrno>
 #include <csignal>
@@ -23,6 +25,7 @@
 #include <cstring>
 #include <ctime>
 #include <dlfcn.h>
+#include <getopt.h>
 #include <poll.h>
 #include <string_view>
 #include <termios.h>
@@ -115,4 +118,18 @@ extern "C" int poll(pollfd *fds, nfds_t count, int timeout) {
     wait_a_while();
   }
   return real(fds, count, timeout);
+}
+
+extern "C" int getopt_long(int argc, char *const argv[], const char *options,
+                           const option *long_options, int *index) {
+  using real_t = int (*)(int, char *const[], const char *, const option *, int *);
+  static const auto real = reinterpret_cast<real_t>(dlsym(RTLD_NEXT, "getopt_long"));
+  if (optind > argc && asked("optind-past-end")) {
+    return -1; // as musl's does from there: the options have ended
+  }
+  const int got = real(argc, argv, options, long_options, index);
+  if (got == ':' && optind == argc && asked("optind-past-end")) {
+    optind = argc + 1;
+  }
+  return got;
 }

@@ -136,6 +136,14 @@ process_result run_program(const process_options &o) {
     in >= 0 ? dup2(in, STDIN_FILENO) : close(STDIN_FILENO);
     out >= 0 ? dup2(out, STDOUT_FILENO) : close(STDOUT_FILENO);
     dup2(err, STDERR_FILENO);
+    if (o.shim != nullptr) {
+      setenv("LD_PRELOAD", TWADDLE_SHIM, 1);
+      setenv("TWADDLE_SHIM", o.shim, 1);
+      // The sanitizers' runtime is then not the first library loaded, which is harmless here.
+      const char *asan = getenv("ASAN_OPTIONS");
+      setenv("ASAN_OPTIONS",
+             (std::string("verify_asan_link_order=0:") + (asan != nullptr ? asan : "")).c_str(), 1);
+    }
     closefrom(3);
     std::vector<const char *> argv{"twaddle"};
     std::vector<std::string> arguments = o.arguments;

@@ -34,6 +34,9 @@ struct process_options {
   input_kind in = input_kind::pipe;
   std::string input;
   output_kind out = output_kind::packets;
+  // Preloads the tests' stand-ins for system calls into the program, doing what this names
+  // (see calls_shim.cpp).
+  const char *shim = nullptr;
 };
 
 struct process_result {

@@ -8,6 +8,7 @@
 #include <csignal>
 #include <ostream>
 #include <sys/wait.h>
+#include <utility>
 
 namespace twaddle::test {
 namespace {
@@ -251,6 +252,25 @@ INSTANTIATE_TEST_SUITE_P(
                       "",
                       misuse("invalid seed 'x'; a seed is a number from 0 to 65535")}),
     case_name);
+
+// A value missing at the end of the line, with optind left one past the end, as musl's
+// getopt_long leaves it and POSIX allows: the shim makes the C library's do so.
+TEST(Arguments, MissingValueWithOptindPastTheEnd) {
+  const std::pair<const char *, const char *> rows[] = {
+      {"-s", "missing value for option '-s'"},
+      {"--style", "missing value for option '--style'"},
+      {"-w", "missing value for option '-w'"},
+      {"--seed", "missing value for option '--seed'"},
+  };
+  for (const auto &[option, message] : rows) {
+    process_options o;
+    o.arguments = {"--seed=1", option};
+    o.shim = "optind-past-end";
+    const process_result r = run_program(o);
+    EXPECT_TRUE(exited_with(r.status, 2)) << option;
+    EXPECT_EQ(r.err, misuse(message)) << option;
+  }
+}
 
 TEST(Arguments, HelpToAFullDiskFails) {
   process_options o;
