@@ -1,6 +1,7 @@
 #include "terminal.h"
 
 #include "console/escapes.h"
+#include "signal_slots.h"
 
 #include <cerrno>
 #include <cstring>
@@ -16,36 +17,12 @@ constexpr int tty = STDIN_FILENO;
 // All that the handlers of asynchronous signals share with plain code: which signals came
 // since plain code last looked, and the pipe whose byte wakes the wait in progress. The pipe
 // is made before the first handler is set and closed after the last is given back.
-volatile sig_atomic_t arrived[NSIG];
+volatile sig_atomic_t arrived[signal_slots::count];
 int wake[2] = {-1, -1};
 
 // The terminal that has the terminal, for the fault handler; set before its handler is, and
 // cleared after the handler is given back.
 terminal *owner = nullptr;
-
-// Every catchable signal whose default action ends the process (Term and Core in signal(7)),
-// the real-time ones included. The signals that stop, continue or are ignored by default are
-// left alone; SIGTSTP and SIGCONT are taken too.
-template <typename Act> void for_each_fatal_signal(Act act) {
-  for (const int sig :
-       {SIGHUP, SIGINT, SIGQUIT, SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE, SIGUSR1, SIGSEGV,
-        SIGUSR2, SIGPIPE, SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGSYS}) {
-    act(sig);
-  }
-  // Not in POSIX: only where the system has them.
-#ifdef SIGSTKFLT
-  act(SIGSTKFLT);
-#endif
-#ifdef SIGIO
-  act(SIGIO);
-#endif
-#ifdef SIGPWR
-  act(SIGPWR);
-#endif
-  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) {
-    act(sig);
-  }
-}
 
 // The signals a faulting instruction raises, and abort(). No plain code runs after them: the
 // instruction faults again, and abort() ends the program itself once the handler returns. So
@@ -67,7 +44,9 @@ bool is_fault(int sig) {
 
 void on_signal(int sig) {
   const int saved_errno = errno;
-  arrived[sig] = 1;
+  if (const std::size_t slot = signal_slots::slot_of(sig); slot < signal_slots::count) {
+    arrived[slot] = 1;
+  }
   if (wake[1] >= 0) {
     const char byte = 1;
     const ssize_t written = write(wake[1], &byte, 1);
@@ -103,7 +82,7 @@ bool is_handler(const struct sigaction &a) {
 }
 
 // The signal actions before the program's, for the fault handler; see on_fault.
-struct sigaction before_fault[NSIG];
+struct sigaction before_fault[signal_slots::count];
 
 // A fault: the terminal put right first, then the handler that was there before, if any: only
 // a sanitizer's is, and it reports the fault and exits. Otherwise the fault ends the program.
@@ -111,7 +90,7 @@ void on_fault(int sig, siginfo_t *info, void *context) {
   if (owner != nullptr) {
     owner->give_back();
   }
-  const struct sigaction &before = before_fault[sig];
+  const struct sigaction &before = before_fault[signal_slots::slot_of(sig)];
   if (is_handler(before)) {
     if ((before.sa_flags & SA_SIGINFO) != 0) {
       before.sa_sigaction(sig, info, context);
@@ -137,11 +116,12 @@ arrivals take_arrivals() {
     }
   }
   arrivals seen;
-  for (int sig = 1; sig < NSIG; ++sig) {
-    if (arrived[sig] == 0) {
+  for (std::size_t slot = 0; slot < signal_slots::count; ++slot) {
+    if (arrived[slot] == 0) {
       continue;
     }
-    arrived[sig] = 0;
+    arrived[slot] = 0;
+    const int sig = signal_slots::signal_at(slot);
     if (sig == SIGTSTP) {
       seen.stop = true;
     } else if (sig == SIGCONT) {
@@ -214,8 +194,9 @@ terminal::terminal() {
   sigaddset(&stops, SIGTTIN);
   sigprocmask(SIG_UNBLOCK, &stops, &held_at_start_);
   for (const int sig : {SIGTTOU, SIGTTIN}) {
-    sigaction(sig, nullptr, &previous_[sig]);
-    taken_[sig] = true;
+    const std::size_t slot = signal_slots::slot_of(sig);
+    sigaction(sig, nullptr, &previous_[slot]);
+    taken_[slot] = true;
     set_default(sig);
   }
   if (!read_user_modes()) {
@@ -224,8 +205,14 @@ terminal::terminal() {
   }
   owner = this;
   active_ = true;
-  if (pipe2(wake, O_NONBLOCK | O_CLOEXEC) != 0) {
+  if (pipe(wake) != 0) {
     wake[0] = wake[1] = -1;
+  }
+  for (const int fd : wake) {
+    if (fd >= 0) {
+      (void)fcntl(fd, F_SETFD, FD_CLOEXEC);
+      (void)fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+    }
   }
   take_signals();
   if (!enter(mode::keys) || !terminal_in_key_mode()) {
@@ -240,36 +227,38 @@ terminal::~terminal() {
 
 // A signal ignored at start (as under nohup) stays ignored.
 void terminal::take_signals() {
-  const auto take = [this](int sig) {
-    sigaction(sig, nullptr, &previous_[sig]);
-    if (!is_handler(previous_[sig]) && previous_[sig].sa_handler == SIG_IGN) {
-      return;
+  for (std::size_t slot = 0; slot < signal_slots::count; ++slot) {
+    const int sig = signal_slots::signal_at(slot);
+    if (sig == 0 || sig == SIGTTOU || sig == SIGTTIN) {
+      continue; // none here; the job control stops have their default action
+    }
+    struct sigaction &previous = previous_[slot];
+    sigaction(sig, nullptr, &previous);
+    if (!is_handler(previous) && previous.sa_handler == SIG_IGN) {
+      continue;
     }
     struct sigaction action {};
     sigfillset(&action.sa_mask); // one handler at a time
     if (is_fault(sig)) {
-      before_fault[sig] = previous_[sig];
+      before_fault[slot] = previous;
       action.sa_sigaction = on_fault;
       // A sanitizer that runs its handler on an alternate stack (for a stack overflow) gets
       // that stack for ours too.
-      action.sa_flags = SA_SIGINFO | (previous_[sig].sa_flags & SA_ONSTACK);
+      action.sa_flags = SA_SIGINFO | (previous.sa_flags & SA_ONSTACK);
     } else {
       // No SA_RESTART: a wait that a signal cuts short says EINTR, and acts on it.
       action.sa_handler = on_signal;
     }
-    taken_[sig] = true;
+    taken_[slot] = true;
     sigaction(sig, &action, nullptr);
-  };
-  for_each_fatal_signal(take);
-  take(SIGTSTP);
-  take(SIGCONT);
+  }
 }
 
 void terminal::give_back_signals() {
-  for (int sig = 1; sig < NSIG; ++sig) {
-    if (taken_[sig]) {
-      taken_[sig] = false;
-      sigaction(sig, &previous_[sig], nullptr);
+  for (std::size_t slot = 0; slot < signal_slots::count; ++slot) {
+    if (taken_[slot]) {
+      taken_[slot] = false;
+      sigaction(signal_slots::signal_at(slot), &previous_[slot], nullptr);
     }
   }
   for (const int sig : {SIGTTOU, SIGTTIN}) {
@@ -518,6 +507,8 @@ terminal::waited terminal::wait_for_input(int timeout_ms) {
       // A suspend that came to nothing (no one could have continued the program): the wait
       // goes on as if nothing had happened.
     }
+    // poll takes terminals on Linux and the BSDs; macOS's does not (it says POLLNVAL for one),
+    // so a port there would wait with select, which does.
     pollfd p[2] = {{tty, POLLIN, 0}, {wake[0], POLLIN, 0}};
     const int ready = poll(p, wake[0] >= 0 ? 2 : 1, timeout_ms);
     if (ready == -1 && errno == EINTR) {

@@ -18,6 +18,7 @@
 #include "console/input_buffer.h"
 #include "console/key_decoder.h"
 #include "console/paste_markers.h"
+#include "signal_slots.h"
 
 #include <csignal>
 #include <cstddef>
@@ -135,8 +136,9 @@ private:
   int line_drawing_fd_ = -1;
   int paste_fd_ = -1;
   bool paste_on_ = false;
-  struct sigaction previous_[NSIG] {}; // each taken signal's action before the program's
-  bool taken_[NSIG]{};
+  // Each taken signal's action before the program's, by its slot.
+  struct sigaction previous_[signal_slots::count] {};
+  bool taken_[signal_slots::count]{};
   sigset_t held_at_start_{}; // for SIGTTOU and SIGTTIN
   stop_events owed_;         // acted on outside a wait, for the next wait to report
 
