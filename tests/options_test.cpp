@@ -104,6 +104,8 @@ INSTANTIATE_TEST_SUITE_P(
         alone_case{"LongOptions", {"--style=a", "--seed", "4242"}, "", "", 4242, 'a'},
         alone_case{"UpperCaseStyle", {"-sB", "--seed=65535"}, "", "", 65535, 'b'},
         alone_case{"SeedZeroWithLeadingZeros", {"--seed=00000", "-s", "C"}, "", "", 0, 'c'},
+        alone_case{"SeedOneWithSixDigits", {"--seed=000001", "-s", "c"}, "", "", 1, 'c'},
+        alone_case{"SeedTopWithTenDigits", {"--seed=0000065535", "-s", "c"}, "", "", 65535, 'c'},
         alone_case{"OptionsInAnyOrder", {"--seed=9", "--style", "a"}, "c n", "", 9, 'a'},
         alone_case{
             "CustomWordsFromStandardInput", {"-s", "d", "--seed=7"}, custom_words, "", 7, 'd'},

@@ -231,6 +231,17 @@ INSTANTIATE_TEST_SUITE_P(
                       "",
                       misuse("invalid seed '99999999999999999999'; a seed is a number from 0 to "
                              "65535")},
+        // Past 65535 a value never wraps, however many digits it has.
+        argument_case{"SeedPastTheTopWithLeadingZeros",
+                      {"--seed=0000065536"},
+                      2,
+                      "",
+                      misuse("invalid seed '0000065536'; a seed is a number from 0 to 65535")},
+        argument_case{"SeedTwoToTheThirtyTwo",
+                      {"--seed=4294967296"},
+                      2,
+                      "",
+                      misuse("invalid seed '4294967296'; a seed is a number from 0 to 65535")},
         argument_case{"SeedNegative",
                       {"--seed=-1"},
                       2,

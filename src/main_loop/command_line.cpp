@@ -32,6 +32,10 @@ constexpr int seed_option = 1000; // --seed has no short form
 
 // A seed: decimal digits only, 0 to 65535.
 std::optional<std::uint16_t> seed_from(std::string_view text) {
+  // Leading zeros count for nothing, however many there are.
+  while (text.size() > 1 && text[0] == '0') {
+    text.remove_prefix(1);
+  }
   if (text.empty() || text.size() > 5) {
     return std::nullopt;
   }
