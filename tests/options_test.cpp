@@ -215,6 +215,8 @@ struct failure_case {
 
 class OptionFailures : public testing::TestWithParam<failure_case> {};
 
+constexpr std::size_t one_mib = std::size_t{1} << 20;
+
 // Words that run short, a file that cannot be read and output that cannot be written end the
 // run with status 1 and a message naming what failed; nothing goes to standard output.
 TEST_P(OptionFailures, StatusAndMessage) {
@@ -232,6 +234,26 @@ TEST_P(OptionFailures, StatusAndMessage) {
     err.replace(at, std::string("/tmp/twaddle-words-XXXXXX").size(), file_argument);
   }
   EXPECT_EQ(err, c.err);
+}
+
+// A word of 1 MiB less one, after one blank, is still a word: the limit is on what a word
+// takes, the blanks before it included, and the slot keeps its first 14 bytes.
+TEST(Words, OfJustUnderOneMibIsAWord) {
+  std::string words = " " + std::string(one_mib - 1, 'w');
+  word_table table{};
+  table[0].content = {'w', 'w', 'w', 'w', 'w', 'w', 'w', 'w', 'w', 'w', 'w', 'w', 'w', 'w'};
+  for (int i = 2; i <= 28; ++i) {
+    const std::string w = "w" + std::to_string(i);
+    words += " " + w;
+    std::copy(w.begin(), w.end(), table[static_cast<std::size_t>(i - 1)].content.begin());
+  }
+  process_options o;
+  o.arguments = {"-s", "d", "--seed=9"};
+  o.input = words;
+  const process_result r = run_program(o);
+  EXPECT_TRUE(exited_with(r.status, 0));
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, story(table, 9) + "\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -278,6 +300,36 @@ INSTANTIATE_TEST_SUITE_P(
                                  output_kind::packets,
                                  1,
                                  "twaddle: standard input: 3 words, 28 needed\n"},
+                    // No word ends within 1 MiB: no list of words, and it would be read
+                    // for ever.
+                    failure_case{"WordsFileOfNuls",
+                                 {"-w", "/dev/zero"},
+                                 "c n",
+                                 "",
+                                 output_kind::packets,
+                                 1,
+                                 "twaddle: /dev/zero: no word ends within 1 MiB\n"},
+                    failure_case{"WordsFileOfOneLongWord",
+                                 {"-s", "c", "-w", file_argument},
+                                 "",
+                                 std::string(one_mib, 'w') + "w w2",
+                                 output_kind::packets,
+                                 1,
+                                 "twaddle: @file@: no word ends within 1 MiB\n"},
+                    failure_case{"StandardInputOfNuls",
+                                 {"-s", "d"},
+                                 std::string(one_mib + 1, '\0'),
+                                 "",
+                                 output_kind::packets,
+                                 1,
+                                 "twaddle: standard input: no word ends within 1 MiB\n"},
+                    failure_case{"StandardInputOfBlanks",
+                                 {"-s", "d"},
+                                 "w1 " + std::string(one_mib + 1, ' ') + "w2",
+                                 "",
+                                 output_kind::packets,
+                                 1,
+                                 "twaddle: standard input: no word ends within 1 MiB\n"},
                     failure_case{"StoryAloneToAFullDisk",
                                  {"-s", "c"},
                                  "",

@@ -52,8 +52,10 @@ struct screen_kind {
 class console_core final : public console {
 public:
   // Words (and, without a keyboard, keys too) come from `input`; keys from `keys` when it is
-  // given; everything written goes to `out`.
-  console_core(byte_source &input, key_source *keys, byte_sink &out, screen_kind screen);
+  // given; everything written goes to `out`. With a word limit, a read in which no word ends
+  // within that many bytes ends the words for good (word_too_long()).
+  console_core(byte_source &input, key_source *keys, byte_sink &out, screen_kind screen,
+               std::size_t word_limit = input_buffer::unbounded);
   console_core(const console_core &) = delete;
   console_core &operator=(const console_core &) = delete;
 
@@ -68,6 +70,8 @@ public:
 
   // Writes out what is held back.
   void flush() { out_.flush(); }
+  // Whether a word read met the word limit: no word ended within it.
+  bool word_too_long() const { return too_long_; }
   // The errno of the first write that failed, 0 while none has.
   int write_error() const { return out_.error(); }
 
@@ -95,6 +99,8 @@ private:
   output_buffer out_;
   input_at_wait at_wait_;
   input_buffer input_;
+  std::size_t word_limit_;
+  bool too_long_ = false;
   wait_screen wait_; // of the wait in progress, or of the word reads after a prompt
 };
 

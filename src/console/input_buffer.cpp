@@ -40,9 +40,13 @@ std::optional<unsigned char> input_buffer::next_byte() {
   return c;
 }
 
-std::optional<std::size_t> input_buffer::read_word(std::span<char> out) {
+std::optional<std::size_t> input_buffer::read_word(std::span<char> out, std::size_t most) {
+  std::size_t taken = 0;
   std::optional<unsigned char> c;
   while ((c = peek()) && is_space(*c)) {
+    if (taken++ == most) {
+      return most + 1;
+    }
     ++begin_;
   }
   if (!c) {
@@ -50,6 +54,9 @@ std::optional<std::size_t> input_buffer::read_word(std::span<char> out) {
   }
   std::size_t length = 0;
   while ((c = peek()) && !is_space(*c)) {
+    if (taken++ == most) {
+      return most + 1;
+    }
     if (length < out.size()) {
       out[length] = static_cast<char>(*c);
     }

@@ -31,8 +31,11 @@ public:
   std::optional<unsigned char> next_byte();
 
   // A word read as the console's read_word describes it. The white space that ends a word
-  // stays pending.
-  std::optional<std::size_t> read_word(std::span<char> out);
+  // stays pending. At most `most` bytes are taken for one word, the white space before it
+  // included: a read that takes them all without a word ending stops there, and says
+  // most + 1.
+  std::optional<std::size_t> read_word(std::span<char> out, std::size_t most = unbounded);
+  static constexpr std::size_t unbounded = static_cast<std::size_t>(-1) - 1;
 
   // White space between words: blank, tab, line feed, vertical tab, form feed and carriage
   // return. A NUL is a word character like any other; a slot shows its word up to the first.

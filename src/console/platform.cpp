@@ -9,18 +9,28 @@
 namespace twaddle {
 
 std::optional<std::size_t> word_file::read_word(std::span<char> out) {
-  if (!file_.is_open()) {
+  if (!file_.is_open() || too_long_) {
     return std::nullopt;
   }
-  return input_.read_word(out);
+  const auto length = input_.read_word(out, word_limit);
+  if (length && *length > word_limit) {
+    too_long_ = true;
+    return std::nullopt;
+  }
+  return length;
 }
 
 int on_plain_console(play_function play, void *context) {
   file_source input = file_source::standard_input();
-  console_core core(input, nullptr, standard_output(), {false, false, box_style::utf8});
+  console_core core(input, nullptr, standard_output(), {false, false, box_style::utf8}, word_limit);
   play(core, context);
   core.flush();
-  return end_run(input.error(), core.write_error(), false);
+  const int status = end_run(input.error(), core.write_error(), false);
+  if (status == 0 && core.word_too_long()) {
+    complain({"standard input: ", word_limit_text});
+    return 1;
+  }
+  return status;
 }
 
 int end_run(int read_error, int write_error, bool screen) {

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <type_traits>
 
 namespace twaddle {
@@ -57,8 +58,8 @@ int on_system_console(play_function play, void *context);
 
 // A run with standard input and output as plain streams, whatever they are: for a story on
 // its own, which shows no menu, asks nothing and writes no escape sequence, even on a
-// terminal. Words come from standard input without prompts; output goes in 512-byte writes.
-// Returns the exit status.
+// terminal. Words come from standard input without prompts, each within word_limit; output
+// goes in 512-byte writes. Returns the exit status; a word limit met is reported.
 int on_plain_console(play_function play, void *context);
 
 // The same two for a callable object: `play(con)`.
@@ -79,7 +80,13 @@ template <typename Play> int on_plain_console(Play &&play) {
 // hang-up on input, there is no one left to tell.
 int end_run(int read_error, int write_error, bool screen);
 
-// The words of a file, read as the custom entry reads typed words.
+// A file of words, or standard input read for words without a menu, in which no word ends
+// within this many bytes, white space before it included, is refused: it is no list of words
+// (/dev/zero, say), and would be read for ever.
+inline constexpr std::size_t word_limit = std::size_t{1} << 20;
+inline constexpr std::string_view word_limit_text = "no word ends within 1 MiB";
+
+// The words of a file, read as the custom entry reads typed words, each within word_limit.
 class word_file final : public word_source {
 public:
   // Opens the file; error() then says why it could not be.
@@ -91,10 +98,13 @@ public:
   std::optional<std::size_t> read_word(std::span<char> out) override;
   // The errno of the open or the read that failed, 0 if none has.
   int error() const { return file_.error(); }
+  // Whether a read met word_limit: no word ended within it.
+  bool too_long() const { return too_long_; }
 
 private:
   file_source file_;
   input_buffer input_;
+  bool too_long_ = false;
 };
 
 } // namespace twaddle

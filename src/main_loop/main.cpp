@@ -37,6 +37,10 @@ int main(int argc, char *argv[]) {
       twaddle::complain(asked.words, file.error());
       return 1;
     }
+    if (file.too_long()) {
+      twaddle::complain({asked.words, ": ", twaddle::word_limit_text});
+      return 1;
+    }
     if (words < twaddle::slot_count) {
       too_few_words(asked.words, words);
       return 1;
