@@ -69,7 +69,7 @@ TEST_P(Stopped, FgShowsTheWaitAgainInKeyMode) {
   }
   run.send("n");
   expect_clean_exit(run);
-  EXPECT_EQ(run.unmatched(), "");
+  EXPECT_EQ(run.unmatched(), "\n") << "nothing but the end of the question's line";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -185,7 +185,7 @@ TEST(NoJobControl, SuspendAtEveryWaitWritesNothing) {
   run.send(keys("<c-z>"));
   run.send("n");
   expect_clean_exit(run);
-  EXPECT_EQ(run.unmatched(), "") << "at the question";
+  EXPECT_EQ(run.unmatched(), "\n") << "at the question: nothing but the end of its line";
 }
 
 // Stopped and continued from elsewhere (kill -STOP, kill -CONT) with no shell in between: the

@@ -46,7 +46,7 @@ TEST(PasteMode, IsOnWhileKeysAreReadAndOffWhileWordsAreTyped) {
   EXPECT_EQ(count(entry, paste_off), 1U);
   finish_run(run);
   const std::string all = run.output_with_paste_modes();
-  EXPECT_TRUE(all.ends_with(question + paste_off)) << "off at the end";
+  EXPECT_TRUE(all.ends_with(question + "\n" + paste_off)) << "off at the end";
   EXPECT_EQ(count(all, paste_on), count(all, paste_off));
 }
 

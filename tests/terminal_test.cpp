@@ -49,7 +49,8 @@ TEST(Terminal, ClearsAndShowsTheBoxBeforeAnyKey) {
   ASSERT_TRUE(run.wait_for(question));
   run.send("N");
   expect_clean_exit(run);
-  EXPECT_EQ(run.output(), clear + menu + bare_story + question) << "nothing else, no echo";
+  // Nothing else and no echo; the line the question is on ends with the run, for the shell.
+  EXPECT_EQ(run.output(), clear + menu + bare_story + question + "\n");
 }
 
 // The one test of a run seeded from the clock; the others name their seed.
@@ -65,9 +66,9 @@ TEST(Terminal, StoryFollowsTheBoxAndTheKeyIsNotEchoed) {
   expect_clean_exit(run);
   const std::time_t to = std::time(nullptr);
   const std::string out = run.output();
-  ASSERT_TRUE(out.starts_with(clear + menu) && out.ends_with(question)) << out;
-  const std::string told = out.substr(clear.size() + menu.size(),
-                                      out.size() - clear.size() - menu.size() - question.size());
+  ASSERT_TRUE(out.starts_with(clear + menu) && out.ends_with(question + "\n")) << out;
+  const std::string told = out.substr(
+      clear.size() + menu.size(), out.size() - clear.size() - menu.size() - question.size() - 1);
   EXPECT_TRUE(told_at_some_second(told, style('c'), from, to)) << told;
 }
 
@@ -202,6 +203,31 @@ TEST(Terminal, OutputToAPipeIsOutBeforeEveryWait) {
   run.send("n");
   expect_clean_exit(run);
   EXPECT_EQ(run.output().find("Type a letter"), std::string::npos) << "nothing on the terminal";
+}
+
+// On a terminal the run ends the line the question is on, as fortune ends its text and less
+// gives the cursor back at the start of a line: a shell's prompt is never glued to the
+// question. A dumb terminal too. Into a pipe the bytes stay exactly the program's.
+TEST(Terminal, TheLineOfTheQuestionEndsWithTheRun) {
+  for (const char *term : {"xterm", "dumb"}) {
+    session_options options;
+    options.term = term;
+    pty_session run(options);
+    ASSERT_TRUE(run.wait_for(menu));
+    run.send("c");
+    ASSERT_TRUE(run.wait_for_story());
+    finish_run(run);
+    EXPECT_TRUE(run.output().ends_with("ly!" + question + "\n")) << term;
+  }
+  session_options options;
+  options.out = output_to::pipe;
+  pty_session run(options);
+  ASSERT_TRUE(run.wait_for_piped(menu));
+  run.send("c n");
+  expect_clean_exit(run);
+  ASSERT_TRUE(run.wait_for_piped("ly!" + question));
+  EXPECT_TRUE(run.piped_output().ends_with("ly!" + question)) << "into a pipe, nothing added";
+  EXPECT_EQ(run.output(), "") << "nor on the terminal";
 }
 
 TEST(Terminal, DumbTerminalGetsNoEscapeSequence) {

@@ -41,6 +41,7 @@ void console_core::show_wait_screen() {
 void console_core::clrscr() {
   if (screen_.clearable) {
     out_.write(escapes::clear_screen);
+    mid_line_ = false;
   }
 }
 
@@ -102,13 +103,19 @@ void console_core::key_input() {
 }
 
 void console_core::prompt(std::string_view text) {
-  out_.write(text);
+  put(text);
   wait_ = {false, text};
+}
+
+void console_core::end_line() {
+  if (screen_.immediate && mid_line_) {
+    put("\n");
+  }
 }
 
 void console_core::write_box(std::string_view text) {
   if (screen_.box == box_style::utf8) {
-    out_.write(text);
+    put(text);
   } else {
     draw_box(text, screen_.box, *this);
   }

@@ -59,7 +59,7 @@ public:
   console_core(const console_core &) = delete;
   console_core &operator=(const console_core &) = delete;
 
-  void write(std::string_view text) override { out_.write(text); }
+  void write(std::string_view text) override { put(text); }
   void clrscr() override;
   std::optional<unsigned char> getch(wait_screen screen) override;
   std::optional<std::size_t> read_word(std::span<char> out) override;
@@ -70,6 +70,10 @@ public:
 
   // Writes out what is held back.
   void flush() { out_.flush(); }
+  // On a terminal, ends the line that the program's text has left the cursor in the middle
+  // of, so that what comes after the run (a shell's prompt) begins a line of its own. Into a
+  // pipe or a file nothing is added.
+  void end_line();
   // Whether a word read met the word limit: no word ended within it.
   bool word_too_long() const { return too_long_; }
   // The errno of the first write that failed, 0 while none has.
@@ -89,6 +93,12 @@ private:
     byte_source &input_;
   };
 
+  void put(std::string_view text) {
+    out_.write(text);
+    if (!text.empty()) {
+      mid_line_ = text.back() != '\n';
+    }
+  }
   // A key from the keyboard; the suspend key suspends, and the wait goes on.
   std::optional<unsigned char> read_key();
   // Back at a wait after a stop: what the wait asks for, once more.
@@ -99,6 +109,7 @@ private:
   output_buffer out_;
   input_at_wait at_wait_;
   input_buffer input_;
+  bool mid_line_ = false; // the last text written left the cursor in the middle of a line
   std::size_t word_limit_;
   bool too_long_ = false;
   wait_screen wait_; // of the wait in progress, or of the word reads after a prompt

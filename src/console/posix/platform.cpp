@@ -120,6 +120,8 @@ int on_system_console(play_function play, void *context) {
   console_core core(tty.active() ? static_cast<byte_source &>(tty) : input, keys ? &*keys : nullptr,
                     output, kind);
   play(core, context);
+  // A Unix shell does not begin its prompt on a new line, as the PC's command interpreter did.
+  core.end_line();
   core.flush();
   tty.restore();
   const int read_error = tty.read_error() != 0 ? tty.read_error() : input.error();
