@@ -159,14 +159,6 @@ std::string line_drawing_menu() {
          on + "m" + edge + "j" + off + "\n";
 }
 
-const std::string ascii_menu = "+--------------+\n"
-                               "|Type a letter:|\n"
-                               "|A- Center City|\n"
-                               "|  B- Vulgar   |\n"
-                               "|   C- Nerd    |\n"
-                               "|  D- Custom   |\n"
-                               "+--------------+\n";
-
 struct box_case {
   const char *name;
   friend void PrintTo(const box_case &c, std::ostream *os) { *os << c.name; }

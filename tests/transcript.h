@@ -18,6 +18,14 @@ inline const std::string menu = "╔══════════════�
                                 "║   C- Nerd    ║\n"
                                 "║  D- Custom   ║\n"
                                 "╚══════════════╝\n";
+// The same box in ASCII, for a dumb terminal and pipes where the locale is not UTF-8.
+inline const std::string ascii_menu = "+--------------+\n"
+                                      "|Type a letter:|\n"
+                                      "|A- Center City|\n"
+                                      "|  B- Vulgar   |\n"
+                                      "|   C- Nerd    |\n"
+                                      "|  D- Custom   |\n"
+                                      "+--------------+\n";
 inline const std::string clear = "\x1b[H\x1b[2J";
 // Bracketed paste mode, on while keys are read on a terminal, off while words are typed.
 inline const std::string paste_on = "\x1b[?2004h";
