@@ -136,6 +136,7 @@ process_result run_program(const process_options &o) {
     in >= 0 ? dup2(in, STDIN_FILENO) : close(STDIN_FILENO);
     out >= 0 ? dup2(out, STDOUT_FILENO) : close(STDOUT_FILENO);
     dup2(err, STDERR_FILENO);
+    setenv("LC_ALL", o.locale, 1);
     if (o.shim != nullptr) {
       setenv("LD_PRELOAD", TWADDLE_SHIM, 1);
       setenv("TWADDLE_SHIM", o.shim, 1);

@@ -34,6 +34,8 @@ struct process_options {
   input_kind in = input_kind::pipe;
   std::string input;
   output_kind out = output_kind::packets;
+  // The environment's LC_ALL, whatever the caller's is: it decides how the menu box is drawn.
+  const char *locale = "C.UTF-8";
   // Preloads the tests' stand-ins for system calls into the program, doing what this names
   // (see calls_shim.cpp).
   const char *shim = nullptr;

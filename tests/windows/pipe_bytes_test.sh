@@ -24,7 +24,7 @@ check() {
   input=$2
   shift 2
   set +e
-  printf '%b' "$input" | "$linux" "$@" > "$work/linux.out" 2> "$work/linux.err"
+  printf '%b' "$input" | LC_ALL=C.UTF-8 "$linux" "$@" > "$work/linux.out" 2> "$work/linux.err"
   linux_status=$?
   printf '%b' "$input" | "$EMULATOR_PROGRAM" "$@" > "$work/windows.out" 2> "$work/windows.err"
   windows_status=$?
