@@ -283,6 +283,29 @@ TEST(Arguments, MissingValueWithOptindPastTheEnd) {
   }
 }
 
+// Into a pipe or a file the box follows the locale: UTF-8 where it is, else ASCII, which a
+// terminal that shows what the pipe carries (`twaddle | tee log`) shows as it is. The story
+// and the question are the program's own bytes whatever the locale.
+TEST(Box, IntoAPipeOrAFileFollowsTheLocale) {
+  const std::pair<const char *, const std::string &> rows[] = {
+      {"C.UTF-8", menu},
+      {"C", ascii_menu},
+      {"POSIX", ascii_menu},
+  };
+  for (const auto &[locale, box] : rows) {
+    for (const output_kind out : {output_kind::packets, output_kind::file}) {
+      process_options o;
+      o.locale = locale;
+      o.out = out;
+      o.arguments = {"--seed=8"};
+      o.input = "c n";
+      const process_result r = run_program(o);
+      EXPECT_TRUE(exited_with(r.status, 0)) << locale;
+      EXPECT_EQ(r.out, box + story(style('c'), 8) + question) << locale;
+    }
+  }
+}
+
 TEST(Arguments, HelpToAFullDiskFails) {
   process_options o;
   o.arguments = {"--help"};

@@ -50,11 +50,14 @@ bool locale_is_utf8() {
 // each byte typed is a key press and the menu box is drawn in the terminal's own line-drawing
 // characters (ASCII on a dumb terminal). clrscr clears only a terminal that understands it.
 screen_kind screen_of(bool terminal, bool utf8) {
-  const bool dumb = is_dumb_terminal();
   if (!terminal) {
-    // Pipes and files always get the program's own bytes, and are never cleared.
-    return {false, false, box_style::utf8};
+    // Pipes and files are never cleared. The box follows the locale there too, since what
+    // reads them may well show them on a terminal (`twaddle | tee log`): in UTF-8 where the
+    // locale is, else in ASCII, which every terminal shows as it is. The line-drawing set is
+    // a terminal's own, and is not sent on.
+    return {false, false, utf8 ? box_style::utf8 : box_style::ascii};
   }
+  const bool dumb = is_dumb_terminal();
   return {true, !dumb, utf8 ? box_style::utf8 : dumb ? box_style::ascii : box_style::line_drawing};
 }
 
@@ -103,9 +106,7 @@ int on_system_console(play_function play, void *context) {
   file_source input = file_source::standard_input();
   fd_sink output(STDOUT_FILENO, &tty);
   const bool screen = isatty(STDOUT_FILENO) != 0;
-  // Only a terminal's keys and screen depend on the character set; pipes and files start
-  // without loading the locale.
-  const bool utf8 = !(tty.active() || screen) || locale_is_utf8();
+  const bool utf8 = locale_is_utf8();
   std::optional<keyboard> keys;
   if (tty.active()) {
     keys.emplace(tty, utf8);
