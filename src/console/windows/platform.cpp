@@ -6,8 +6,8 @@
 
 #include "console/console_core.h"
 #include "console/escapes.h"
+#include "console/text_conversion.h"
 #include "console_keys.h"
-#include "text_conversion.h"
 
 #include <windows.h>
 

@@ -1,6 +1,6 @@
-// UTF-8 and UTF-16, as the Windows console takes and gives text: what the program writes is
-// UTF-8, which the console is given as UTF-16; what the console reads is UTF-16, which the
-// program takes as UTF-8. Either side may cut a character between two calls.
+// UTF-8 and UTF-16: what the program writes is UTF-8, which the Windows console is given as
+// UTF-16; what that console reads, and a file of words saved as UTF-16, the program takes as
+// UTF-8. Either side may cut a character between two calls.
 #pragma once
 
 #include <cstddef>

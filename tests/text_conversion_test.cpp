@@ -1,5 +1,6 @@
-// Text between the program's UTF-8 and the Windows console's UTF-16, cut at every place.
-#include "console/windows/text_conversion.h"
+// Text between the program's UTF-8 and UTF-16 (the Windows console's, and a word file's),
+// cut at every place.
+#include "console/text_conversion.h"
 
 #include <gtest/gtest.h>
 
