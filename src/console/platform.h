@@ -5,6 +5,7 @@
 #pragma once
 
 #include "console.h"
+#include "file_text.h"
 #include "input_buffer.h"
 #include "output_buffer.h"
 
@@ -86,11 +87,13 @@ int end_run(int read_error, int write_error, bool screen);
 inline constexpr std::size_t word_limit = std::size_t{1} << 20;
 inline constexpr std::string_view word_limit_text = "no word ends within 1 MiB";
 
-// The words of a file, read as the custom entry reads typed words, each within word_limit.
+// The words of a file, read as the custom entry reads typed words, each within word_limit;
+// the file's text may be UTF-8 or UTF-16 (file_text.h).
 class word_file final : public word_source {
 public:
   // Opens the file; error() then says why it could not be.
-  explicit word_file(const char *path) : file_(file_source::open(path)), input_(file_) {}
+  explicit word_file(const char *path)
+      : file_(file_source::open(path)), text_(file_), input_(text_) {}
   ~word_file() { file_.close(); }
   word_file(const word_file &) = delete;
   word_file &operator=(const word_file &) = delete;
@@ -103,6 +106,7 @@ public:
 
 private:
   file_source file_;
+  file_text text_;
   input_buffer input_;
   bool too_long_ = false;
 };

@@ -1,0 +1,107 @@
+#include "file_text.h"
+
+#include <algorithm>
+
+namespace twaddle {
+namespace {
+
+bool starts_with(const char *bytes, std::size_t size, std::initializer_list<unsigned char> mark) {
+  if (size < mark.size()) {
+    return false;
+  }
+  std::size_t i = 0;
+  for (const unsigned char b : mark) {
+    if (static_cast<unsigned char>(bytes[i++]) != b) {
+      return false;
+    }
+  }
+  return true;
+}
+
+} // namespace
+
+bool file_text::read_more() {
+  if (ended_) {
+    return false;
+  }
+  if (begin_ > 0) {
+    std::copy(held_.begin() + static_cast<std::ptrdiff_t>(begin_),
+              held_.begin() + static_cast<std::ptrdiff_t>(end_), held_.begin());
+    end_ -= begin_;
+    begin_ = 0;
+  }
+  const bytes_read got = file_.read_some(std::span<char>(held_).subspan(end_));
+  if (got.status != bytes_read::outcome::bytes || got.size == 0) {
+    ended_ = true;
+    return false;
+  }
+  end_ += got.size;
+  return true;
+}
+
+// The byte-order mark, if any, in the first three bytes; it is no part of the text.
+void file_text::find_form() {
+  while (end_ < 3 && read_more()) {
+  }
+  const char *start = held_.data();
+  if (starts_with(start, end_, {0xEF, 0xBB, 0xBF})) {
+    form_ = form::utf8;
+    begin_ = 3;
+  } else if (starts_with(start, end_, {0xFF, 0xFE})) {
+    form_ = form::utf16_little;
+    begin_ = 2;
+  } else if (starts_with(start, end_, {0xFE, 0xFF})) {
+    form_ = form::utf16_big;
+    begin_ = 2;
+  } else {
+    form_ = form::utf8;
+  }
+}
+
+bytes_read file_text::read_some(std::span<char> into) {
+  if (form_ == form::unknown) {
+    find_form();
+  }
+  if (form_ != form::utf8) {
+    return read_utf16(into);
+  }
+  if (begin_ < end_) {
+    const std::size_t n = std::min(end_ - begin_, into.size());
+    std::copy_n(held_.data() + begin_, n, into.data());
+    begin_ += n;
+    return {bytes_read::outcome::bytes, n};
+  }
+  if (ended_) {
+    return {bytes_read::outcome::ended};
+  }
+  return file_.read_some(into);
+}
+
+// Whole code units from what is held, as many as `into` has room for in UTF-8 (three bytes
+// each at most, and four for a pair of surrogates that another call began). A byte left alone
+// at the end of the file is no code unit, and is dropped.
+bytes_read file_text::read_utf16(std::span<char> into) {
+  constexpr std::size_t most_units = 256;
+  const std::size_t room = into.size() < 7 ? 1 : std::min((into.size() - 4) / 3, most_units);
+  for (;;) {
+    if (end_ - begin_ < 2 && !read_more()) {
+      return {bytes_read::outcome::ended};
+    }
+    if (end_ - begin_ < 2) {
+      continue;
+    }
+    char16_t units[most_units];
+    std::size_t count = 0;
+    for (; count < room && end_ - begin_ >= 2; ++count, begin_ += 2) {
+      const auto first = static_cast<unsigned char>(held_[begin_]);
+      const auto second = static_cast<unsigned char>(held_[begin_ + 1]);
+      units[count] = form_ == form::utf16_little ? static_cast<char16_t>(first | second << 8)
+                                                 : static_cast<char16_t>(first << 8 | second);
+    }
+    if (const std::size_t n = convert_.convert(units, count, into.data()); n > 0) {
+      return {bytes_read::outcome::bytes, n};
+    }
+  }
+}
+
+} // namespace twaddle

@@ -1,0 +1,71 @@
+// The text of a file of words: UTF-8 with or without a byte-order mark, and UTF-16 in either
+// byte order with its mark, read as UTF-8, however the file's reads cut it.
+#include "console/file_text.h"
+#include "doubles/script_console.h"
+#include "transcript.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace twaddle {
+namespace {
+
+// UTF-16 code units as the bytes of a file, little- or big-endian, after its mark.
+std::string utf16_file(const std::u16string &text, bool little) {
+  std::string bytes = little ? "\xFF\xFE" : "\xFE\xFF";
+  for (const char16_t u : text) {
+    const char low = static_cast<char>(u & 0xFF), high = static_cast<char>(u >> 8);
+    bytes += little ? std::string{low, high} : std::string{high, low};
+  }
+  return bytes;
+}
+
+struct text_case {
+  const char *name;
+  friend void PrintTo(const text_case &c, std::ostream *os) { *os << c.name; }
+  std::string file;
+  std::string text; // as the program reads it
+};
+
+class FileText : public testing::TestWithParam<text_case> {};
+
+TEST_P(FileText, IsReadAsUtf8WhateverTheReadsCut) {
+  const text_case &c = GetParam();
+  for (const std::size_t chunk : {1, 2, 3, 5, 4096}) {
+    string_source file(c.file, std::vector<std::size_t>(c.file.size() + 1, chunk));
+    file_text text(file);
+    std::string got;
+    char into[16];
+    for (bytes_read r = text.read_some(into); r.status == bytes_read::outcome::bytes;
+         r = text.read_some(into)) {
+      got.append(into, r.size);
+    }
+    EXPECT_EQ(got, c.text) << "reads of " << chunk;
+  }
+}
+
+const std::u16string words16 = u"cat é € 😀 dog";
+const std::string words8 = "cat é € 😀 dog";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FileText,
+    testing::Values(text_case{"Utf8", words8, words8},
+                    text_case{"Utf8WithItsMark", "\xEF\xBB\xBF" + words8, words8},
+                    text_case{"Utf16LittleEndian", utf16_file(words16, true), words8},
+                    text_case{"Utf16BigEndian", utf16_file(words16, false), words8},
+                    text_case{"MarkAlone", "\xEF\xBB\xBF", ""},
+                    text_case{"Utf16MarkAlone", "\xFF\xFE", ""}, text_case{"Empty", "", ""},
+                    text_case{"OneByte", "a", "a"},
+                    // The start of a mark is no mark: the bytes are the text.
+                    text_case{"TwoBytesOfAMark", "\xEF\xBB", "\xEF\xBB"},
+                    text_case{"MarkInTheMiddleIsText", "a\xEF\xBB\xBF", "a\xEF\xBB\xBF"},
+                    // A lone surrogate is U+FFFD; a byte left over at the end is dropped.
+                    text_case{"Utf16LoneSurrogate", utf16_file(u"a\xDC00z", true), "a\uFFFDz"},
+                    text_case{"Utf16OddByteAtTheEnd", utf16_file(u"ab", false) + "\x01", "ab"}),
+    test::case_name);
+
+} // namespace
+} // namespace twaddle
