@@ -145,6 +145,27 @@ INSTANTIATE_TEST_SUITE_P(
                    "abcdefghijk\xF8\x80\x80\x80\n",
                    0,
                    {{0, "abcdefghijk\xF8\x80\x80"}}},
+        // Ill-formed sequences are no characters either, as at a key wait: an over-long form,
+        // a surrogate and a code point past U+10FFFF are cut at 14 like any bytes.
+        entry_case{"OverLongFormAcrossTheCut",
+                   "abcdefghijkl\xE0\x80\x80\n",
+                   0,
+                   {{0, "abcdefghijkl\xE0\x80"}}},
+        entry_case{"SurrogateAcrossTheCut",
+                   "abcdefghijkl\xED\xA0\x80\n",
+                   0,
+                   {{0, "abcdefghijkl\xED\xA0"}}},
+        entry_case{"PastTheLastCodePointAcrossTheCut",
+                   "abcdefghijk\xF4\x90\x80\x80\n",
+                   0,
+                   {{0, "abcdefghijk\xF4\x90\x80"}}},
+        // The same leads with second bytes that fit are characters, and are cut off whole.
+        entry_case{"LowestThreeByteCharacterAcrossTheCut",
+                   "abcdefghijkl\xE0\xA0\x80\n",
+                   0,
+                   {{0, "abcdefghijkl"}}},
+        entry_case{
+            "LastCodePointAcrossTheCut", "abcdefghijk\xF4\x8F\xBF\xBF\n", 0, {{0, "abcdefghijk"}}},
         // C0 and C1 start no character: cut at 14 like any other byte.
         entry_case{"C0AtTheFourteenthByteThenContinuations",
                    "abcdefghijklm\xC0\x80\x80\n",

@@ -23,12 +23,15 @@ bool is_continuation(char c) {
 // Where to cut a word of more than 14 bytes: at 14, unless that splits a UTF-8 character, whose
 // lead byte then lies at most three bytes before the first byte cut off and is cut off with
 // it. Bytes that are not UTF-8 (stray continuation bytes, a lead byte whose character ended
-// before the cut) are cut at 14, like any other.
+// before the cut, an over-long form, a surrogate, a code point past U+10FFFF) are cut at 14,
+// like any other, as the keys read them.
 std::size_t cut_point(std::span<const char> read) {
   const std::size_t cut = oy::max_length;
   for (std::size_t back = 1; back <= 3 && is_continuation(read[cut - back + 1]); ++back) {
     if (!is_continuation(read[cut - back])) {
-      return utf8::length(static_cast<unsigned char>(read[cut - back])) > back ? cut - back : cut;
+      const auto lead = static_cast<unsigned char>(read[cut - back]);
+      const auto second = static_cast<unsigned char>(read[cut - back + 1]);
+      return utf8::length(lead) > back && utf8::fits_second(lead, second) ? cut - back : cut;
     }
   }
   return cut;

@@ -203,7 +203,12 @@ std::string clipped(const std::string &w) {
                                : b >= 0xE0 && b <= 0xEF ? 3
                                : b >= 0xF0 && b <= 0xF4 ? 4
                                                         : 0;
-    return w.substr(0, lead + length > 14 ? lead : 14);
+    // Over-long forms (E0 80-9F, F0 80-8F), surrogates (ED A0-BF) and code points past
+    // U+10FFFF (F4 90-BF) are no characters: the second byte tells.
+    const auto second = static_cast<unsigned char>(w[lead + 1]);
+    const bool well_formed = !(b == 0xE0 && second < 0xA0) && !(b == 0xED && second > 0x9F) &&
+                             !(b == 0xF0 && second < 0x90) && !(b == 0xF4 && second > 0x8F);
+    return w.substr(0, lead + length > 14 && well_formed ? lead : 14);
   }
   return w.substr(0, 14);
 }
