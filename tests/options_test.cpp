@@ -116,6 +116,8 @@ INSTANTIATE_TEST_SUITE_P(
         alone_case{"SeedZeroWithLeadingZeros", {"--seed=00000", "-s", "C"}, "", "", 0, 'c'},
         alone_case{"SeedOneWithSixDigits", {"--seed=000001", "-s", "c"}, "", "", 1, 'c'},
         alone_case{"SeedTopWithTenDigits", {"--seed=0000065535", "-s", "c"}, "", "", 65535, 'c'},
+        // A prefix of one long option alone is that option.
+        alone_case{"PrefixesOfLongOptions", {"--st=c", "--se=3"}, "", "", 3, 'c'},
         alone_case{"OptionsInAnyOrder", {"--seed=9", "--style", "a"}, "c n", "", 9, 'a'},
         alone_case{
             "CustomWordsFromStandardInput", {"-s", "d", "--seed=7"}, custom_words, "", 7, 'd'},

@@ -193,6 +193,17 @@ INSTANTIATE_TEST_SUITE_P(
         argument_case{"UnknownLong", {"--bogus"}, 2, "", misuse("unknown option '--bogus'")},
         argument_case{
             "LongWithAValue", {"--help=now"}, 2, "", misuse("unknown option '--help=now'")},
+        // A prefix of two long options is ambiguous, as getopt_long finds it.
+        argument_case{"AmbiguousLongOption",
+                      {"--s=c"},
+                      2,
+                      "",
+                      misuse("ambiguous option '--s=c'; possibilities: '--style' '--seed'")},
+        argument_case{"AmbiguousLongOptionAlone",
+                      {"--s", "c"},
+                      2,
+                      "",
+                      misuse("ambiguous option '--s'; possibilities: '--style' '--seed'")},
         argument_case{"OnlyTheFirstMisuse", {"-x", "foo"}, 2, "", misuse("unknown option '-x'")},
         // After `--` nothing is an option, so --help there is an operand.
         argument_case{"HelpAfterTheEndOfOptions",

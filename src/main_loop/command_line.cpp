@@ -4,6 +4,7 @@
 #include "version.h"
 
 #include <getopt.h>
+#include <span>
 #include <string_view>
 
 namespace twaddle {
@@ -69,6 +70,44 @@ command misuse(std::string_view problem, std::string_view given, std::string_vie
   c.given = given;
   c.hint = hint;
   return c;
+}
+
+// For a long option written as a prefix of more than one of them (--s for --style and --seed),
+// as getopt_long finds it: "; possibilities: '--style' '--seed'", kept in `text`; empty for
+// any other.
+std::string_view ambiguity(std::string_view written, const option *options, std::span<char> text) {
+  if (!is_long(written)) {
+    return {};
+  }
+  // (No substr: a check that needs no part of the C++ runtime whatever the optimisation.)
+  std::string_view name = written;
+  name.remove_prefix(2);
+  if (const std::size_t equals = name.find('='); equals != std::string_view::npos) {
+    name.remove_suffix(name.size() - equals);
+  }
+  std::size_t used = 0;
+  int matches = 0;
+  const auto add = [&](std::string_view part) {
+    for (const char c : part) {
+      if (used < text.size()) {
+        text[used++] = c;
+      }
+    }
+  };
+  add("; possibilities:");
+  for (const option *o = options; o->name != nullptr; ++o) {
+    const std::string_view candidate = o->name;
+    if (candidate == name) {
+      return {};
+    }
+    if (candidate.size() > name.size() && std::string_view(candidate.data(), name.size()) == name) {
+      ++matches;
+      add(" '--");
+      add(candidate);
+      add("'");
+    }
+  }
+  return matches > 1 ? std::string_view(text.data(), used) : std::string_view();
 }
 
 } // namespace
@@ -143,8 +182,14 @@ command read_command_line(int argc, char *argv[]) {
       break;
     }
     default: {
-      // An unknown short option (optopt names it), or a long one that is unknown or given a
-      // value it does not take (optopt is 0 or the option's own letter).
+      // An unknown short option (optopt names it), or a long one that is unknown, ambiguous
+      // or given a value it does not take (optopt is 0 or the option's own letter).
+      static char possibilities[128];
+      if (const std::string_view hint = ambiguity(written, long_options, possibilities);
+          !hint.empty()) {
+        first_misuse(misuse("ambiguous option", written, hint));
+        break;
+      }
       command unknown = misuse("unknown option", written);
       if (optopt != 0 && !is_long(written)) {
         unknown.option = static_cast<char>(optopt);
