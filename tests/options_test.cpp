@@ -146,6 +146,12 @@ INSTANTIATE_TEST_SUITE_P(
                    utf16_file(custom_words, false),
                    7,
                    'd'},
+        alone_case{"CustomWordsFromStandardInputAsDash",
+                   {"-s", "d", "--seed=7", "-w", "-"},
+                   custom_words,
+                   "",
+                   7,
+                   'd'},
         alone_case{"CustomWordsFromAFileLongOption",
                    {"--words=" + std::string(file_argument), "--seed=7", "-s", "d"},
                    "ignored",
@@ -189,6 +195,19 @@ TEST(Words, MenuRunTakesTheFilesWordsEveryTime) {
   EXPECT_TRUE(exited_with(r.status, 0));
   EXPECT_EQ(r.err, "");
   const std::string keys = "d " + typed(thirty) + " yc yD " + typed(thirty) + " n";
+  EXPECT_EQ(r.out, without_prompts(model_run(31, keys)));
+}
+
+// With -w -, the words come from standard input, and on a pipe the keys follow them there:
+// nothing after the blank that ends the 28th word is taken for the words.
+TEST(Words, DashIsStandardInputAndTheKeysFollowIt) {
+  process_options o;
+  o.arguments = {"--seed=31", "-w", "-"};
+  o.input = typed(thirty) + " d yD n";
+  const process_result r = run_program(o);
+  EXPECT_TRUE(exited_with(r.status, 0));
+  EXPECT_EQ(r.err, "");
+  const std::string keys = "d " + typed(thirty) + " yD " + typed(thirty) + " n";
   EXPECT_EQ(r.out, without_prompts(model_run(31, keys)));
 }
 
@@ -324,6 +343,13 @@ INSTANTIATE_TEST_SUITE_P(
                                  output_kind::packets,
                                  1,
                                  "twaddle: /: Is a directory\n"},
+                    failure_case{"FewWordsOnStandardInputAsDash",
+                                 {"-w", "-"},
+                                 "ant bee",
+                                 "",
+                                 output_kind::packets,
+                                 1,
+                                 "twaddle: standard input: 2 words, 28 needed\n"},
                     failure_case{"FewWordsOnStandardInput",
                                  {"-s", "d"},
                                  "ant bee\ncow",

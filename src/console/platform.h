@@ -87,13 +87,29 @@ int end_run(int read_error, int write_error, bool screen);
 inline constexpr std::size_t word_limit = std::size_t{1} << 20;
 inline constexpr std::string_view word_limit_text = "no word ends within 1 MiB";
 
+// A source read one byte at a time, so that nothing after what is taken from it is read:
+// standard input, as the words of `-w -`, after which the keys may follow.
+class byte_at_a_time final : public byte_source {
+public:
+  explicit byte_at_a_time(byte_source &from) : from_(from) {}
+  bytes_read read_some(std::span<char> into) override { return from_.read_some(into.first(1)); }
+
+private:
+  byte_source &from_;
+};
+
 // The words of a file, read as the custom entry reads typed words, each within word_limit;
-// the file's text may be UTF-8 or UTF-16 (file_text.h).
+// the file's text may be UTF-8 or UTF-16 (file_text.h). The file "-" is standard input.
 class word_file final : public word_source {
 public:
+  static bool is_standard_input(const char *path) { return path[0] == '-' && path[1] == '\0'; }
+
   // Opens the file; error() then says why it could not be.
   explicit word_file(const char *path)
-      : file_(file_source::open(path)), text_(file_), input_(text_) {}
+      : file_(is_standard_input(path) ? file_source::standard_input() : file_source::open(path)),
+        one_byte_(file_),
+        text_(is_standard_input(path) ? static_cast<byte_source &>(one_byte_) : file_),
+        input_(text_) {}
   ~word_file() { file_.close(); }
   word_file(const word_file &) = delete;
   word_file &operator=(const word_file &) = delete;
@@ -106,6 +122,7 @@ public:
 
 private:
   file_source file_;
+  byte_at_a_time one_byte_;
   file_text text_;
   input_buffer input_;
   bool too_long_ = false;

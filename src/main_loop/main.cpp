@@ -32,17 +32,19 @@ int main(int argc, char *argv[]) {
   twaddle::word_table custom{};
   if (asked.words != nullptr) {
     twaddle::word_file file(asked.words);
+    const char *name =
+        twaddle::word_file::is_standard_input(asked.words) ? "standard input" : asked.words;
     const int words = twaddle::read_custom_words(custom, file);
     if (file.error() != 0) {
-      twaddle::complain(asked.words, file.error());
+      twaddle::complain(name, file.error());
       return 1;
     }
     if (file.too_long()) {
-      twaddle::complain({asked.words, ": ", twaddle::word_limit_text});
+      twaddle::complain({name, ": ", twaddle::word_limit_text});
       return 1;
     }
     if (words < twaddle::slot_count) {
-      too_few_words(asked.words, words);
+      too_few_words(name, words);
       return 1;
     }
   }
