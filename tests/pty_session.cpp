@@ -281,7 +281,7 @@ void read_a_command(int terminal, int stop_pipe, int sig) {
 bool pty_session::open_terminal(const session_options &options) {
   winsize size{};
   size.ws_row = 25;
-  size.ws_col = 80;
+  size.ws_col = options.columns;
   if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) {
     ADD_FAILURE() << "openpty: " << std::strerror(errno);
     return false;

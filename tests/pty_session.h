@@ -81,6 +81,7 @@ struct session_options {
   // modes (initial_modes()) back before it runs `fg` or `bg`.
   bool line_editor = false;
   const char *term = "xterm";     // the environment's TERM, whatever the caller's is
+  unsigned short columns = 80;    // the terminal's width as it reports it; 0 for none
   const char *locale = "C.UTF-8"; // the environment's LC_ALL
   std::optional<typed_ahead> ahead;
   // Changes the terminal's modes before the program starts; they are then initial_modes().

@@ -287,17 +287,45 @@ INSTANTIATE_TEST_SUITE_P(
                                cat_and_dog()}),
     case_name);
 
-// A story alone on a terminal: the story and a line break, with no clearing, no box and no
-// escape sequence of any kind, and the terminal's modes never touched.
-TEST(Terminal, StoryAloneWritesNoEscapes) {
-  session_options options;
-  options.term = "xterm";
-  options.locale = "C"; // where the box would be drawn in line-drawing characters
-  options.arguments = {"-s", "c", "--seed=1"};
-  pty_session run(options);
-  expect_clean_exit(run);
-  ASSERT_TRUE(run.wait_for(worked_example + "\n"));
-  EXPECT_EQ(run.output(), worked_example + "\n");
+// The text broken greedily at blanks, as a model apart from the program: a line takes the next
+// run of text, with the blanks before it, while it fits in `columns`; a break drops the
+// blanks. The text is ASCII, one column a byte.
+std::string broken_at_blanks(const std::string &text, std::size_t columns) {
+  std::string out, line;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t word = text.find_first_not_of(' ', at);
+    if (word == std::string::npos) {
+      break;
+    }
+    const std::size_t end = std::min(text.find(' ', word), text.size());
+    const std::string blanks = text.substr(at, word - at), run = text.substr(word, end - word);
+    if (!line.empty() && line.size() + blanks.size() + run.size() > columns) {
+      out += line + "\n";
+      line = run;
+    } else {
+      line += blanks + run;
+    }
+    at = end;
+  }
+  return out + line;
+}
+
+// A story alone on a terminal: the story broken at blanks to the terminal's width (80 where
+// it reports none) and a line break, with no clearing, no box and no escape sequence of any
+// kind, and the terminal's modes never touched.
+TEST(Terminal, StoryAloneIsBrokenToTheWidthAndWritesNoEscapes) {
+  for (const unsigned short columns : {80, 40, 17, 0}) {
+    session_options options;
+    options.term = "xterm";
+    options.locale = "C"; // where the box would be drawn in line-drawing characters
+    options.columns = columns;
+    options.arguments = {"-s", "c", "--seed=1"};
+    pty_session run(options);
+    expect_clean_exit(run);
+    const std::string told = broken_at_blanks(worked_example, columns == 0 ? 80 : columns);
+    ASSERT_TRUE(run.wait_for(told + "\n")) << columns;
+    EXPECT_EQ(run.output(), told + "\n") << columns;
+  }
 }
 
 // The custom style alone reads its words from the terminal in the terminal's own line input,

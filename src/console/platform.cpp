@@ -2,6 +2,7 @@
 #include "platform.h"
 
 #include "console_core.h"
+#include "line_wrap.h"
 #include "messages.h"
 
 #include <cerrno>
@@ -23,7 +24,13 @@ std::optional<std::size_t> word_file::read_word(std::span<char> out) {
 int on_plain_console(play_function play, void *context) {
   file_source input = file_source::standard_input();
   console_core core(input, nullptr, standard_output(), {false, false, box_style::utf8}, word_limit);
-  play(core, context);
+  if (const int columns = screen_columns(); columns > 0) {
+    line_wrap wrapped(core, static_cast<std::size_t>(columns));
+    play(wrapped, context);
+    wrapped.finish();
+  } else {
+    play(core, context);
+  }
   core.flush();
   const int status = end_run(input.error(), core.write_error(), false);
   if (status == 0 && core.word_too_long()) {

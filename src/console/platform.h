@@ -46,6 +46,10 @@ private:
 byte_sink &standard_output();
 byte_sink &standard_error();
 
+// Platform: the width in columns of the terminal or console that standard output is, 80 where
+// it reports none; 0 when standard output is neither.
+int screen_columns();
+
 // What a run does on a console.
 using play_function = void (*)(console &con, void *context);
 
@@ -60,7 +64,8 @@ int on_system_console(play_function play, void *context);
 // A run with standard input and output as plain streams, whatever they are: for a story on
 // its own, which shows no menu, asks nothing and writes no escape sequence, even on a
 // terminal. Words come from standard input without prompts, each within word_limit; output
-// goes in 512-byte writes. Returns the exit status; a word limit met is reported.
+// goes in 512-byte writes. On a terminal the text is broken at blanks to the terminal's width
+// (line_wrap.h). Returns the exit status; a word limit met is reported.
 int on_plain_console(play_function play, void *context);
 
 // The same two for a callable object: `play(con)`.

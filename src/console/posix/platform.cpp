@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <langinfo.h>
 #include <optional>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace twaddle {
@@ -88,6 +89,19 @@ bytes_read file_source::read_some(std::span<char> into) {
     return {bytes_read::outcome::ended};
   }
   return {bytes_read::outcome::bytes, static_cast<std::size_t>(n)};
+}
+
+int screen_columns() {
+  if (isatty(STDOUT_FILENO) == 0) {
+    return 0;
+  }
+#ifdef TIOCGWINSZ
+  winsize size{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) {
+    return size.ws_col;
+  }
+#endif
+  return 80;
 }
 
 byte_sink &standard_output() {

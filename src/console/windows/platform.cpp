@@ -315,6 +315,18 @@ void file_source::close() {
   }
 }
 
+int screen_columns() {
+  const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  if (!is_console_handle(out)) {
+    return 0;
+  }
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (GetConsoleScreenBufferInfo(out, &info) == 0 || info.srWindow.Right <= info.srWindow.Left) {
+    return 80;
+  }
+  return info.srWindow.Right - info.srWindow.Left + 1;
+}
+
 int on_system_console(play_function play, void *context) {
   const HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
   const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
