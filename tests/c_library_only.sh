@@ -2,7 +2,8 @@
 # The program refers to nothing of the C++ runtime: nothing versioned GLIBCXX or CXXABI, no
 # operator new or delete, no __cxa_* (exceptions, guards, pure virtual calls), no _Unwind_*,
 # no personality routine (what the C library itself gives, versioned GLIBC_, is the C
-# library's). Unless the build is sanitized, it needs the C library and nothing more.
+# library's). Unless the build is sanitized, it needs the C library (and its loader) and
+# nothing more.
 # Usage: c_library_only.sh PROGRAM [sanitized]
 set -eu
 program=$1
@@ -14,9 +15,13 @@ if [ -n "$runtime" ]; then
   echo "$runtime"
   status=1
 fi
+# The dynamic loader is part of the C library: on arm64 and riscv64 the stack protector's guard
+# lives there, so a hardened build needs it by name. Its name differs from one architecture
+# to the next: ld-linux-x86-64.so.2, ld-linux.so.2, ld-linux-aarch64.so.1, ld64.so.1, ld.so.1...
 if [ "${2:-}" != sanitized ]; then
   needed=$(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
-  if [ "$needed" != libc.so.6 ]; then
+  others=$(printf '%s\n' "$needed" | grep -v -x -E 'libc\.so\.6|ld-linux[-a-z0-9_]*\.so\.[0-9]+|ld64\.so\.[0-9]+|ld\.so\.[0-9]+' || true)
+  if ! printf '%s\n' "$needed" | grep -q -x -F libc.so.6 || [ -n "$others" ]; then
     echo "the program needs more than the C library:"
     echo "$needed"
     status=1
