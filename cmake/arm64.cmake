@@ -7,5 +7,8 @@ set(CMAKE_CXX_COMPILER aarch64-linux-gnu-g++)
 set(CMAKE_LIBRARY_ARCHITECTURE aarch64-linux-gnu)
 find_program(TWADDLE_QEMU qemu-aarch64-static)
 if(TWADDLE_QEMU)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${TWADDLE_QEMU} -L /usr/aarch64-linux-gnu)
+  # The guest takes its loader from the cross sysroot; it must take its C library from there
+  # too, not multiarch's, whose version may differ (a mismatch hangs every fork).
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${TWADDLE_QEMU} -L /usr/aarch64-linux-gnu
+      -E LD_LIBRARY_PATH=/usr/aarch64-linux-gnu/lib)
 endif()
