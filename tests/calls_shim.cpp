@@ -16,6 +16,7 @@
 //                waits, then is made
 //   line-poll-late  the first wait for room to write on standard output in line input waits,
 //                then is made
+//   write-eio    every write to standard output fails with EIO
 //   optind-past-end  after an option whose value is missing at the end of the command line,
 //                getopt_long leaves optind at argc + 1, as musl's does and POSIX allows
 // A wait lasts 1.5 s, or until a signal handler has run.
@@ -82,6 +83,10 @@ extern "C" ssize_t write(int fd, const void *bytes, size_t size) {
   using real_t = ssize_t (*)(int, const void *, size_t);
   static const auto real = reinterpret_cast<real_t>(dlsym(RTLD_NEXT, "write"));
   static bool cut = false;
+  if (fd == STDOUT_FILENO && asked("write-eio")) {
+    errno = EIO;
+    return -1;
+  }
   const std::string_view text(static_cast<const char *>(bytes), size);
   const std::size_t at = text.find("\x1b(0");
   if (fd != STDOUT_FILENO || cut || at == std::string_view::npos || !asked("box-cut") ||

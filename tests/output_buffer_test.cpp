@@ -78,6 +78,19 @@ TEST(OutputBuffer, WritesOnlyFullBlocksUntilFlushed) {
   EXPECT_EQ(pending_bytes(p.reader()), 511 + 2 + 1100);
 }
 
+// A write that fills the block exactly sends it at once, in pieces of every size.
+TEST(OutputBuffer, AWriteThatFillsTheBlockExactlySendsIt) {
+  for (const std::size_t last : {1, 2, 100, 511, 512}) {
+    pipe_pair p;
+    fd_sink sink(p.writer());
+    output_buffer out(sink, false);
+    out.write(std::string(512 - last, 'x'));
+    EXPECT_EQ(pending_bytes(p.reader()), 0) << last;
+    out.write(std::string(last, 'y'));
+    EXPECT_EQ(pending_bytes(p.reader()), 512) << "the block, after a piece of " << last;
+  }
+}
+
 TEST(OutputBuffer, ImmediateWhenTheOutputIsAScreen) {
   pipe_pair p;
   fd_sink sink(p.writer());

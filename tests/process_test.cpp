@@ -204,6 +204,9 @@ INSTANTIATE_TEST_SUITE_P(
                       2,
                       "",
                       misuse("ambiguous option '--s'; possibilities: '--style' '--seed'")},
+        // A cluster names its unknown letter, not the whole cluster.
+        argument_case{
+            "UnknownLetterInACluster", {"-xs", "c"}, 2, "", misuse("unknown option '-x'")},
         argument_case{"OnlyTheFirstMisuse", {"-x", "foo"}, 2, "", misuse("unknown option '-x'")},
         // After `--` nothing is an option, so --help there is an operand.
         argument_case{"HelpAfterTheEndOfOptions",
@@ -314,6 +317,48 @@ TEST(Box, IntoAPipeOrAFileFollowsTheLocale) {
       EXPECT_TRUE(exited_with(r.status, 0)) << locale;
       EXPECT_EQ(r.out, box + story(style('c'), 8) + question) << locale;
     }
+  }
+}
+
+// --version, shorter than a block, to a full disk: the write error with status 1.
+TEST(Arguments, VersionToAFullDiskFails) {
+  process_options o;
+  o.arguments = {"--version"};
+  o.out = output_kind::dev_full;
+  const process_result r = run_program(o);
+  EXPECT_TRUE(exited_with(r.status, 1));
+  EXPECT_EQ(r.err, "twaddle: write error: No space left on device\n");
+}
+
+// A story alone whose standard input cannot be read says so once: the read error, and no
+// count of the words read before it.
+TEST(StoryAlone, UnreadableInputIsOneMessage) {
+  const std::pair<input_kind, const char *> rows[] = {
+      {input_kind::directory, "twaddle: cannot read standard input: Is a directory\n"},
+      {input_kind::closed, "twaddle: cannot read standard input: Bad file descriptor\n"},
+  };
+  for (const auto &[in, message] : rows) {
+    process_options o;
+    o.arguments = {"-s", "d"};
+    o.in = in;
+    const process_result r = run_program(o);
+    EXPECT_TRUE(exited_with(r.status, 1)) << message;
+    EXPECT_EQ(r.err, message);
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+// EIO from a file or a pipe is a failure like any other, reported with status 1: only a
+// terminal that hung up takes its output quietly.
+TEST(Output, EioIntoAPipeOrAFileIsReported) {
+  for (const output_kind out : {output_kind::packets, output_kind::file}) {
+    process_options o;
+    o.out = out;
+    o.input = "c n";
+    o.shim = "write-eio";
+    const process_result r = run_program(o);
+    EXPECT_TRUE(exited_with(r.status, 1));
+    EXPECT_EQ(r.err, "twaddle: write error: Input/output error\n");
   }
 }
 
