@@ -315,7 +315,10 @@ TEST(Box, IntoAPipeOrAFileFollowsTheLocale) {
       o.input = "c n";
       const process_result r = run_program(o);
       EXPECT_TRUE(exited_with(r.status, 0)) << locale;
-      EXPECT_EQ(r.out, box + story(style('c'), 8) + question) << locale;
+      std::string expected = box;
+      expected += story(style('c'), 8);
+      expected += question;
+      EXPECT_EQ(r.out, expected) << locale;
     }
   }
 }
