@@ -50,6 +50,19 @@ TEST(PasteMode, IsOnWhileKeysAreReadAndOffWhileWordsAreTyped) {
   EXPECT_EQ(count(all, paste_on), count(all, paste_off));
 }
 
+// An unset TERM is no dumb terminal: the screen is cleared and paste mode is on, as with any
+// terminal that understands escape sequences.
+TEST(PasteMode, IsOnAndTheScreenClearedWithTermUnset) {
+  session_options options;
+  options.term = nullptr;
+  pty_session run(options);
+  ASSERT_TRUE(run.wait_for(menu));
+  EXPECT_EQ(run.output_with_paste_modes(), paste_on + clear + menu);
+  run.send("c");
+  ASSERT_TRUE(run.wait_for_story());
+  finish_run(run);
+}
+
 TEST(PasteMode, IsNeverSentToADumbTerminalOrIntoAPipe) {
   for (const bool dumb : {true, false}) {
     session_options options;

@@ -98,7 +98,11 @@ void unblock_all() {
   }
   dup2(terminal, STDERR_FILENO);
   // Nothing of the caller's environment decides what the program sees.
-  setenv("TERM", options.term, 1);
+  if (options.term != nullptr) {
+    setenv("TERM", options.term, 1);
+  } else {
+    unsetenv("TERM");
+  }
   setenv("LC_ALL", options.locale, 1);
   for (const char *other : {"LANG", "LC_CTYPE", "LC_MESSAGES", "LANGUAGE", "COLUMNS", "LINES"}) {
     unsetenv(other);

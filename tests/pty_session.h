@@ -80,7 +80,7 @@ struct session_options {
   // line input off and writes its prompt (shell_prompt) to read a command line; it puts its own
   // modes (initial_modes()) back before it runs `fg` or `bg`.
   bool line_editor = false;
-  const char *term = "xterm";     // the environment's TERM, whatever the caller's is
+  const char *term = "xterm";     // the environment's TERM, whatever the caller's is; none if null
   unsigned short columns = 80;    // the terminal's width as it reports it; 0 for none
   const char *locale = "C.UTF-8"; // the environment's LC_ALL
   std::optional<typed_ahead> ahead;
