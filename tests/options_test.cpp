@@ -211,6 +211,19 @@ TEST(Words, DashIsStandardInputAndTheKeysFollowIt) {
   EXPECT_EQ(r.out, without_prompts(model_run(31, keys)));
 }
 
+// A file of words that may be read but not written is read: it is opened for reading alone.
+// The program runs as a user who is not root, for whom a mode of 0444 means no writing.
+TEST(Words, AFileThatCannotBeWrittenIsRead) {
+  process_options o;
+  o.arguments = {"-s", "d", "--seed=7", "-w", file_argument};
+  o.file = custom_words;
+  o.read_only_file = true;
+  const process_result r = run_program(o);
+  EXPECT_TRUE(exited_with(r.status, 0));
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, model_story(7, 'd') + "\n");
+}
+
 // A word of more than 14 bytes in the file is cut as a typed one is.
 TEST(Words, LongWordsAreCutAsTypedOnes) {
   // Cut at 14; cut back to a whole character; C0 at the 14th byte starts none, so cut at 14.
