@@ -92,6 +92,14 @@ INSTANTIATE_TEST_SUITE_P(
                    1},
         // → is 26 in code page 437, as Ctrl-Z is; typed, it is a key like any other.
         one_code_at_menu("RightArrowCharacterIsAKey", "→"),
+        // At the question, right after a key of one byte: still a key, another turn, not the
+        // suspend key that a one-byte 26 would be.
+        press_case{"RightArrowCharacterAtTheQuestionAfterAOneByteKey",
+                   "a ",
+                   "→",
+                   {question, clear + menu},
+                   "c n",
+                   2},
         // Alt-Space is the one code 32; the keypad in application mode gives the characters
         // its keys show, Enter 13.
         one_code_at_menu("AltSpaceAtTheMenu", "<m-space>"),
