@@ -135,6 +135,26 @@ TEST(PasteMode, IsOffWhenAStopMeetsTheChangeIntoLineInput) {
   finish_run(run);
 }
 
+// Paste mode goes off once at each change into line input, and a stop and fg in the middle of
+// a custom entry send it no second time: the mode is off already.
+TEST(PasteMode, IsTurnedOffOnceForAnEntryWithAStopInIt) {
+  pty_session run(session_options::foreground());
+  ASSERT_TRUE(run.wait_for(menu));
+  run.send("d");
+  ASSERT_TRUE(run.wait_for(noun_prompt));
+  ASSERT_TRUE(run.wait_modes(run.initial_modes()));
+  run.send(keys("<c-z>"));
+  ASSERT_TRUE(run.wait_stopped(true));
+  run.foreground();
+  ASSERT_TRUE(run.wait_for(noun_prompt)) << "shown again after fg";
+  run.send(keys("<c-d>"));
+  ASSERT_TRUE(run.wait_for_story());
+  const std::string entry = run.output_with_paste_modes();
+  EXPECT_EQ(count(entry, paste_off), 1U);
+  EXPECT_EQ(count(entry, paste_on), 2U) << "at the start, and once the words are read";
+  finish_run(run);
+}
+
 TEST(PasteMode, IsOffWhenTheProgramDies) {
   for (const int sig : {SIGTERM, SIGHUP, SIGUSR1}) {
     pty_session run;
