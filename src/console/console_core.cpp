@@ -23,7 +23,7 @@ bytes_read console_core::input_at_wait::read_some(std::span<char> into) {
 console_core::console_core(byte_source &input, key_source *keys, byte_sink &out, screen_kind screen,
                            std::size_t word_limit)
     : keys_(keys), screen_(screen), out_(out, screen.immediate), at_wait_(*this, input),
-      input_(at_wait_), word_limit_(word_limit) {}
+      input_(at_wait_, word_limit) {}
 
 void console_core::show_wait_screen() {
   if (screen_.clearable && out_.error() == 0) {
@@ -79,15 +79,10 @@ std::optional<unsigned char> console_core::read_key() {
 }
 
 std::optional<std::size_t> console_core::read_word(std::span<char> out) {
-  if (out_.error() != 0 || too_long_) {
+  if (out_.error() != 0) {
     return std::nullopt;
   }
-  const auto length = input_.read_word(out, word_limit_);
-  if (length && *length > word_limit_) {
-    too_long_ = true;
-    return std::nullopt;
-  }
-  return length;
+  return input_.read_word(out);
 }
 
 void console_core::line_input() {

@@ -75,7 +75,7 @@ public:
   // pipe or a file nothing is added.
   void end_line();
   // Whether a word read met the word limit: no word ended within it.
-  bool word_too_long() const { return too_long_; }
+  bool word_too_long() const { return input_.word_too_long(); }
   // The errno of the first write that failed, 0 while none has.
   int write_error() const { return out_.error(); }
 
@@ -110,9 +110,7 @@ private:
   input_at_wait at_wait_;
   input_buffer input_;
   bool mid_line_ = false; // the last text written left the cursor in the middle of a line
-  std::size_t word_limit_;
-  bool too_long_ = false;
-  wait_screen wait_; // of the wait in progress, or of the word reads after a prompt
+  wait_screen wait_;      // of the wait in progress, or of the word reads after a prompt
 };
 
 } // namespace twaddle

@@ -40,12 +40,16 @@ std::optional<unsigned char> input_buffer::next_byte() {
   return c;
 }
 
-std::optional<std::size_t> input_buffer::read_word(std::span<char> out, std::size_t most) {
+std::optional<std::size_t> input_buffer::read_word(std::span<char> out) {
+  if (too_long_) {
+    return std::nullopt;
+  }
   std::size_t taken = 0;
   std::optional<unsigned char> c;
   while ((c = peek()) && is_space(*c)) {
-    if (taken++ == most) {
-      return most + 1;
+    if (taken++ == word_limit_) {
+      too_long_ = true;
+      return std::nullopt;
     }
     ++begin_;
   }
@@ -54,8 +58,9 @@ std::optional<std::size_t> input_buffer::read_word(std::span<char> out, std::siz
   }
   std::size_t length = 0;
   while ((c = peek()) && !is_space(*c)) {
-    if (taken++ == most) {
-      return most + 1;
+    if (taken++ == word_limit_) {
+      too_long_ = true;
+      return std::nullopt;
     }
     if (length < out.size()) {
       out[length] = static_cast<char>(*c);

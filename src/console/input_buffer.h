@@ -25,17 +25,20 @@ protected:
 // source never says `continued`: the console shows the wait's screen again and reads on.
 class input_buffer {
 public:
-  explicit input_buffer(byte_source &source) : source_(source) {}
+  // With a word limit, a read in which no word ends within that many bytes, the white space
+  // before it included, ends the words for good (word_too_long()).
+  static constexpr std::size_t unbounded = static_cast<std::size_t>(-1);
+  explicit input_buffer(byte_source &source, std::size_t word_limit = unbounded)
+      : source_(source), word_limit_(word_limit) {}
 
   // The next pending byte (a key read on a pipe); empty at the end of input.
   std::optional<unsigned char> next_byte();
 
   // A word read as the console's read_word describes it. The white space that ends a word
-  // stays pending. At most `most` bytes are taken for one word, the white space before it
-  // included: a read that takes them all without a word ending stops there, and says
-  // most + 1.
-  std::optional<std::size_t> read_word(std::span<char> out, std::size_t most = unbounded);
-  static constexpr std::size_t unbounded = static_cast<std::size_t>(-1) - 1;
+  // stays pending. Once the word limit is met, nothing more is read.
+  std::optional<std::size_t> read_word(std::span<char> out);
+  // Whether a read met the word limit: no word ended within it.
+  bool word_too_long() const { return too_long_; }
 
   // White space between words: blank, tab, line feed, vertical tab, form feed and carriage
   // return. A NUL is a word character like any other; a slot shows its word up to the first.
@@ -49,6 +52,8 @@ private:
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
   bool ended_ = false;
+  std::size_t word_limit_;
+  bool too_long_ = false;
 };
 
 } // namespace twaddle

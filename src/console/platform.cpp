@@ -10,15 +10,10 @@
 namespace twaddle {
 
 std::optional<std::size_t> word_file::read_word(std::span<char> out) {
-  if (!file_.is_open() || too_long_) {
+  if (!file_.is_open()) {
     return std::nullopt;
   }
-  const auto length = input_.read_word(out, word_limit);
-  if (length && *length > word_limit) {
-    too_long_ = true;
-    return std::nullopt;
-  }
-  return length;
+  return input_.read_word(out);
 }
 
 int on_plain_console(play_function play, void *context) {

@@ -114,7 +114,7 @@ public:
       : file_(is_standard_input(path) ? file_source::standard_input() : file_source::open(path)),
         one_byte_(file_),
         text_(is_standard_input(path) ? static_cast<byte_source &>(one_byte_) : file_),
-        input_(text_) {}
+        input_(text_, word_limit) {}
   ~word_file() { file_.close(); }
   word_file(const word_file &) = delete;
   word_file &operator=(const word_file &) = delete;
@@ -123,14 +123,13 @@ public:
   // The errno of the open or the read that failed, 0 if none has.
   int error() const { return file_.error(); }
   // Whether a read met word_limit: no word ended within it.
-  bool too_long() const { return too_long_; }
+  bool word_too_long() const { return input_.word_too_long(); }
 
 private:
   file_source file_;
   byte_at_a_time one_byte_;
   file_text text_;
   input_buffer input_;
-  bool too_long_ = false;
 };
 
 } // namespace twaddle

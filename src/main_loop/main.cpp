@@ -39,7 +39,7 @@ int main(int argc, char *argv[]) {
       twaddle::complain(name, file.error());
       return 1;
     }
-    if (file.too_long()) {
+    if (file.word_too_long()) {
       twaddle::complain({name, ": ", twaddle::word_limit_text});
       return 1;
     }
