@@ -1,6 +1,7 @@
 #include "process_run.h"
 
 #include "eventually.h"
+#include "preload_shim.h"
 #include "proc_state.h"
 
 #include <gtest/gtest.h>
@@ -185,12 +186,7 @@ process_result run_program(const process_options &o) {
       }
     }
     if (o.shim != nullptr) {
-      setenv("LD_PRELOAD", TWADDLE_SHIM, 1);
-      setenv("TWADDLE_SHIM", o.shim, 1);
-      // The sanitizers' runtime is then not the first library loaded, which is harmless here.
-      const char *asan = getenv("ASAN_OPTIONS");
-      setenv("ASAN_OPTIONS",
-             (std::string("verify_asan_link_order=0:") + (asan != nullptr ? asan : "")).c_str(), 1);
+      preload_shim(TWADDLE_SHIM, o.shim);
     }
     closefrom(3);
     std::vector<const char *> argv{"twaddle"};

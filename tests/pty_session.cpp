@@ -1,8 +1,9 @@
 #include "pty_session.h"
-#include "key_names.h"
 
 #include "eventually.h"
 #include "exit_status.h"
+#include "key_names.h"
+#include "preload_shim.h"
 #include "proc_state.h"
 #include "transcript.h"
 
@@ -117,12 +118,7 @@ void unblock_all() {
     (void)signal(SIGPIPE, SIG_IGN);
   }
   if (options.shim != nullptr) {
-    setenv("LD_PRELOAD", TWADDLE_SHIM, 1);
-    setenv("TWADDLE_SHIM", options.shim, 1);
-    // The sanitizers' runtime is then not the first library loaded, which is harmless here.
-    const char *asan = getenv("ASAN_OPTIONS");
-    setenv("ASAN_OPTIONS",
-           (std::string("verify_asan_link_order=0:") + (asan != nullptr ? asan : "")).c_str(), 1);
+    preload_shim(TWADDLE_SHIM, options.shim);
   }
   closefrom(3);
   std::vector<const char *> argv{"twaddle"};
