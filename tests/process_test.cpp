@@ -323,16 +323,6 @@ TEST(Box, IntoAPipeOrAFileFollowsTheLocale) {
   }
 }
 
-// --version, shorter than a block, to a full disk: the write error with status 1.
-TEST(Arguments, VersionToAFullDiskFails) {
-  process_options o;
-  o.arguments = {"--version"};
-  o.out = output_kind::dev_full;
-  const process_result r = run_program(o);
-  EXPECT_TRUE(exited_with(r.status, 1));
-  EXPECT_EQ(r.err, "twaddle: write error: No space left on device\n");
-}
-
 // A story alone whose standard input cannot be read says so once: the read error, and no
 // count of the words read before it.
 TEST(StoryAlone, UnreadableInputIsOneMessage) {
@@ -365,13 +355,17 @@ TEST(Output, EioIntoAPipeOrAFileIsReported) {
   }
 }
 
-TEST(Arguments, HelpToAFullDiskFails) {
-  process_options o;
-  o.arguments = {"--help"};
-  o.out = output_kind::dev_full;
-  const process_result r = run_program(o);
-  EXPECT_TRUE(exited_with(r.status, 1));
-  EXPECT_EQ(r.err, "twaddle: write error: No space left on device\n");
+// --help, longer than a block, and --version, shorter, to a full disk: the write error with
+// status 1.
+TEST(Arguments, AnswersToAFullDiskFail) {
+  for (const char *asked : {"--help", "--version"}) {
+    process_options o;
+    o.arguments = {asked};
+    o.out = output_kind::dev_full;
+    const process_result r = run_program(o);
+    EXPECT_TRUE(exited_with(r.status, 1)) << asked;
+    EXPECT_EQ(r.err, "twaddle: write error: No space left on device\n") << asked;
+  }
 }
 
 } // namespace
