@@ -13,15 +13,7 @@
 namespace twaddle {
 namespace {
 
-// UTF-16 code units as the bytes of a file, little- or big-endian, after its mark.
-std::string utf16_file(const std::u16string &text, bool little) {
-  std::string bytes = little ? "\xFF\xFE" : "\xFE\xFF";
-  for (const char16_t u : text) {
-    const char low = static_cast<char>(u & 0xFF), high = static_cast<char>(u >> 8);
-    bytes += little ? std::string{low, high} : std::string{high, low};
-  }
-  return bytes;
-}
+using test::utf16_file;
 
 struct text_case {
   const char *name;

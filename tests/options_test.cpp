@@ -35,16 +35,6 @@ const std::string custom_words = [] {
   return text;
 }();
 
-// ASCII text as a file saved in UTF-16 with its byte-order mark, as Windows' Notepad saves
-// "Unicode" (little-endian) and "Unicode big endian".
-std::string utf16_file(const std::string &ascii, bool little) {
-  std::string bytes = little ? "\xFF\xFE" : "\xFE\xFF";
-  for (const char c : ascii) {
-    bytes += little ? std::string{c, '\0'} : std::string{'\0', c};
-  }
-  return bytes;
-}
-
 // The first 28 as typed at the prompts of a piped run, one blank between.
 std::string typed(const std::vector<std::string> &words) {
   std::string line;
@@ -137,13 +127,13 @@ INSTANTIATE_TEST_SUITE_P(
         alone_case{"CustomWordsFromAUtf16LittleEndianFile",
                    {"-s", "d", "--seed=7", "-w", file_argument},
                    "",
-                   utf16_file(custom_words, true),
+                   utf16_file(std::u16string(custom_words.begin(), custom_words.end()), true),
                    7,
                    'd'},
         alone_case{"CustomWordsFromAUtf16BigEndianFile",
                    {"-s", "d", "--seed=7", "-w", file_argument},
                    "",
-                   utf16_file(custom_words, false),
+                   utf16_file(std::u16string(custom_words.begin(), custom_words.end()), false),
                    7,
                    'd'},
         alone_case{"CustomWordsFromStandardInputAsDash",

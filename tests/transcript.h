@@ -7,6 +7,7 @@
 #include <ctime>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace twaddle::test {
 
@@ -55,6 +56,17 @@ inline const std::string worked_example =
 inline const std::string bare_story =
     ", ,!  A   can .  After all, to   is to .  When  s ly, it usually "
     "s!  Can the  ?  If a   s, the  s and s ly!  So,  with a  !   s  ly!";
+
+// Text as a file saved in UTF-16 with its byte-order mark, little-endian as Windows' Notepad
+// saves "Unicode", or big-endian.
+inline std::string utf16_file(std::u16string_view text, bool little) {
+  std::string bytes = little ? "\xFF\xFE" : "\xFE\xFF";
+  for (const char16_t u : text) {
+    const char low = static_cast<char>(u & 0xFF), high = static_cast<char>(u >> 8);
+    bytes += little ? std::string{low, high} : std::string{high, low};
+  }
+  return bytes;
+}
 
 // Names a parameterized case after its `name` field.
 inline constexpr auto case_name = [](const auto &info) { return std::string(info.param.name); };
