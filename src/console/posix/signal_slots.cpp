@@ -1,7 +1,7 @@
 #include "signal_slots.h"
 
+#include <array> // std::size, without <iterator>'s locale headers, which musl lacks
 #include <csignal>
-#include <iterator>
 
 namespace twaddle::signal_slots {
 namespace {
