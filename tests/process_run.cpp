@@ -11,9 +11,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
-#include <grp.h>
-#include <optional>
+#include <linux/capability.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -62,47 +62,12 @@ private:
   char name_[32] = "/tmp/twaddle-words-XXXXXX";
 };
 
-// A copy of the program in a folder of its own that any user may enter, for a run as another
-// user: the build's own folder may be closed to others.
-class program_for_anyone {
-public:
-  program_for_anyone() {
-    if (mkdtemp(folder_) == nullptr) {
-      return;
-    }
-    (void)chmod(folder_, 0755);
-    path_ = std::string(folder_) + "/twaddle";
-    const int from = open(TWADDLE_PROGRAM, O_RDONLY | O_CLOEXEC);
-    const int to = open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0755);
-    const std::string bytes = read_all(from);
-    (void)!write(to, bytes.data(), bytes.size());
-    close(from);
-    close(to);
-  }
-  ~program_for_anyone() {
-    unlink(path_.c_str());
-    rmdir(folder_);
-  }
-  program_for_anyone(const program_for_anyone &) = delete;
-  program_for_anyone &operator=(const program_for_anyone &) = delete;
-  const char *path() const { return path_.c_str(); }
-
-private:
-  char folder_[32] = "/tmp/twaddle-program-XXXXXX";
-  std::string path_;
-};
-
 } // namespace
 
 process_result run_program(const process_options &o) {
   const named_file file(o.file);
-  const bool as_nobody = o.read_only_file && geteuid() == 0;
-  std::optional<program_for_anyone> copy;
   if (o.read_only_file) {
     (void)chmod(file.name(), 0444);
-  }
-  if (as_nobody) {
-    copy.emplace();
   }
   process_result r;
   int in_pipe[2] = {-1, -1};
@@ -179,11 +144,12 @@ process_result run_program(const process_options &o) {
     out >= 0 ? dup2(out, STDOUT_FILENO) : close(STDOUT_FILENO);
     dup2(err, STDERR_FILENO);
     setenv("LC_ALL", o.locale, 1);
-    if (as_nobody) {
-      constexpr uid_t nobody = 65534;
-      if (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0) {
-        _exit(126);
-      }
+    // Root may open any file for writing; without CAP_DAC_OVERRIDE, which the program can
+    // then never hold (it leaves the bounding set), root is held to the file's mode like
+    // anyone. This works for root, and for root of a user namespace, where no other user
+    // may exist.
+    if (o.read_only_file && geteuid() == 0 && prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE) != 0) {
+      _exit(126);
     }
     if (o.shim != nullptr) {
       preload_shim(TWADDLE_SHIM, o.shim);
@@ -198,7 +164,7 @@ process_result run_program(const process_options &o) {
       argv.push_back(a.c_str());
     }
     argv.push_back(nullptr);
-    execv(copy ? copy->path() : TWADDLE_PROGRAM, const_cast<char *const *>(argv.data()));
+    execv(TWADDLE_PROGRAM, const_cast<char *const *>(argv.data()));
     _exit(127);
   }
   close(err_pipe[1]);

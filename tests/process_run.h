@@ -36,8 +36,8 @@ struct process_options {
   output_kind out = output_kind::packets;
   // The environment's LC_ALL, whatever the caller's is: it decides how the menu box is drawn.
   const char *locale = "C.UTF-8";
-  // The file is readable but not writable (mode 0444), and a user who is not root runs the
-  // program (nobody, when the suite runs as root), so that no opening for writing can pass.
+  // The file is readable but not writable (mode 0444), and the program runs without the
+  // power to override that (which root has), so that no opening for writing can pass.
   bool read_only_file = false;
   // Preloads the tests' stand-ins for system calls into the program, doing what this names
   // (see calls_shim.cpp).
