@@ -2,6 +2,7 @@
 // failed writes, a terminal that refuses key mode.
 #include "key_names.h"
 #include "proc_state.h"
+#include "program_under_test.h"
 #include "pty_session.h"
 #include "transcript.h"
 
@@ -38,6 +39,12 @@ class FatalSignals : public testing::TestWithParam<signal_case> {};
 
 TEST_P(FatalSignals, LeaveTheTerminalAsItWas) {
   const int sig = GetParam().sig;
+  if (sig >= SIGRTMIN && program_under_test().other_machine) {
+    GTEST_SKIP() << "under an emulator the real-time signals are the emulator's to number";
+  }
+  if (sig == SIGRTMIN && program_under_test().other_c_library) {
+    GTEST_SKIP() << "another C library may keep this number for itself";
+  }
   pty_session run;
   ASSERT_TRUE(run.wait_for(menu)); // key mode is in force from here on
   ASSERT_FALSE(same_modes(run.modes(), run.initial_modes()));
@@ -113,6 +120,7 @@ TEST(ExitPaths, HangUpWithSighupIgnoredEndsTheRun) {
 // death in the middle of a box line puts the ASCII set back, as it puts the modes back: the
 // shim cuts the first box line short just after the switch and sends SIGTERM.
 TEST(Signals, DeathInTheMiddleOfTheBoxPutsAsciiBack) {
+  TWADDLE_SKIP_WITHOUT_PRELOAD();
   session_options options;
   options.term = "xterm";
   options.locale = "C";
@@ -145,6 +153,7 @@ TEST(Signals, EndTheProgramWhileCtrlSHoldsAWrite) {
 // The same, the signal coming just before the wait for room begins: the shim holds the
 // program there until the signal has come. The wait must still see it, and not block.
 TEST(Signals, EndTheProgramComingJustBeforeTheWaitForRoom) {
+  TWADDLE_SKIP_WITHOUT_PRELOAD();
   session_options options;
   options.shim = "poll-late";
   pty_session run(options);
@@ -214,6 +223,7 @@ TEST(WordEntry, TextTypedBetweenTwoReadsCanBeCorrected) {
 class RefusedKeyMode : public testing::TestWithParam<const char *> {};
 
 TEST_P(RefusedKeyMode, ReadsKeysAsAStream) {
+  TWADDLE_SKIP_WITHOUT_PRELOAD();
   session_options options;
   options.shim = GetParam();
   pty_session run(options);
@@ -269,6 +279,7 @@ TEST(LostTerminal, LeftBehindByAScriptEndsQuietly) {
 // A line that reports EIO at a key read, as some do when they hang up (a preloaded read stands
 // in for one): that ends the run quietly too, with status 0 and the modes back.
 TEST(LostTerminal, KeyReadsFailingWithEioEndTheRunQuietly) {
+  TWADDLE_SKIP_WITHOUT_PRELOAD();
   session_options options;
   options.shim = "read-eio";
   pty_session run(options);

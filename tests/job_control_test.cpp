@@ -3,6 +3,7 @@
 #include "eventually.h"
 #include "key_names.h"
 #include "proc_state.h"
+#include "program_under_test.h"
 #include "pty_session.h"
 #include "transcript.h"
 
@@ -139,6 +140,7 @@ TEST(Stopped, BgWithSigttouIgnoredWaitsForTheForeground) {
 // change into key mode; meanwhile it is stopped from elsewhere, and the shell runs `bg`. The
 // change must then stop the program, leave the shell's modes alone, and be made after `fg`.
 TEST(Stopped, ModeChangeMeetingTheBackgroundWaitsForTheForeground) {
+  TWADDLE_SKIP_WITHOUT_PRELOAD();
   session_options options = session_options::foreground(true);
   options.shim = "keys-late";
   pty_session run(options);
@@ -239,6 +241,7 @@ INSTANTIATE_TEST_SUITE_P(
 // prompt is written. The shim switches line input on slowly, so that were the prompt written
 // first, the Ctrl-Z would arrive in key mode and be a plain byte of the word.
 TEST(StopAndContinue, CtrlZAsSoonAsAWordPromptShows) {
+  TWADDLE_SKIP_WITHOUT_PRELOAD();
   session_options options = session_options::foreground();
   options.shim = "line-late";
   pty_session run(options);
@@ -285,6 +288,7 @@ TEST(StopAndContinue, TerminatedWhileStopped) {
 // SIGTSTP) but before the program has let go of key mode: after `fg` the run must still end
 // in the user's modes. The shim holds the program in that moment.
 TEST(StopAndContinue, SuspendedWhileTheModesGoBack) {
+  TWADDLE_SKIP_WITHOUT_PRELOAD();
   session_options options = session_options::foreground();
   options.shim = "line-slow";
   pty_session run(options);

@@ -4,6 +4,7 @@
 #include "eventually.h"
 #include "key_names.h"
 #include "proc_state.h"
+#include "program_under_test.h"
 #include "pty_session.h"
 #include "transcript.h"
 
@@ -112,6 +113,7 @@ TEST(PasteMode, IsOffWhileStoppedAndOnAgainAfterFg) {
 // line input: the mode is off while it is stopped, and stays off for the words after `fg`.
 // The shim holds the program in that wait until the signal has come.
 TEST(PasteMode, IsOffWhenAStopMeetsTheChangeIntoLineInput) {
+  TWADDLE_SKIP_WITHOUT_PRELOAD();
   session_options options = session_options::foreground();
   options.shim = "line-poll-late";
   pty_session run(options);

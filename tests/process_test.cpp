@@ -1,6 +1,7 @@
 // The real program with pipes, files and failing streams on its standard input and output.
 #include "exit_status.h"
 #include "process_run.h"
+#include "program_under_test.h"
 #include "transcript.h"
 
 #include <gtest/gtest.h>
@@ -281,6 +282,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A value missing at the end of the line, with optind left one past the end, as musl's
 // getopt_long leaves it and POSIX allows: the shim makes the C library's do so.
 TEST(Arguments, MissingValueWithOptindPastTheEnd) {
+  TWADDLE_SKIP_WITHOUT_PRELOAD();
   const std::pair<const char *, const char *> rows[] = {
       {"-s", "missing value for option '-s'"},
       {"--style", "missing value for option '--style'"},
@@ -344,6 +346,7 @@ TEST(StoryAlone, UnreadableInputIsOneMessage) {
 // EIO from a file or a pipe is a failure like any other, reported with status 1: only a
 // terminal that hung up takes its output quietly.
 TEST(Output, EioIntoAPipeOrAFileIsReported) {
+  TWADDLE_SKIP_WITHOUT_PRELOAD();
   for (const output_kind out : {output_kind::packets, output_kind::file}) {
     process_options o;
     o.out = out;
