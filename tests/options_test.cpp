@@ -287,6 +287,7 @@ TEST_P(OptionFailures, StatusAndMessage) {
     err.replace(at, std::string("/tmp/twaddle-words-XXXXXX").size(), file_argument);
   }
   EXPECT_EQ(err, c.err);
+  EXPECT_LE(r.err_writes.size(), 1U) << "the complaint took more than one write";
 }
 
 // A word of 1 MiB less one, after one blank, is still a word: the limit is on what a word

@@ -62,6 +62,19 @@ private:
   char name_[32] = "/tmp/twaddle-words-XXXXXX";
 };
 
+// Everything that comes through a SOCK_SEQPACKET socket until its other end closes, and the
+// size of each write.
+void read_packets(int fd, std::string &all, std::vector<std::size_t> &sizes) {
+  char buf[1 << 16];
+  ssize_t n = 0;
+  while ((n = recv(fd, buf, sizeof buf, 0)) > 0 || (n < 0 && errno == EINTR)) {
+    if (n > 0) {
+      sizes.push_back(static_cast<std::size_t>(n));
+      all.append(buf, static_cast<std::size_t>(n));
+    }
+  }
+}
+
 } // namespace
 
 process_result run_program(const process_options &o) {
@@ -71,9 +84,9 @@ process_result run_program(const process_options &o) {
   }
   process_result r;
   int in_pipe[2] = {-1, -1};
-  int out_fd[2] = {-1, -1}; // [0] the test's end, [1] the program's
-  int err_pipe[2] = {-1, -1};
-  if (pipe(err_pipe) != 0) {
+  int out_fd[2] = {-1, -1};   // [0] the test's end, [1] the program's
+  int err_pipe[2] = {-1, -1}; // a socket, so that each write of a complaint can be counted
+  if (socketpair(AF_UNIX, SOCK_SEQPACKET, 0, err_pipe) != 0) {
     return r;
   }
   int in_fd = -1;
@@ -191,14 +204,7 @@ process_result run_program(const process_options &o) {
     close(in_pipe[1]);
   }
   if (o.out == output_kind::packets) {
-    char buf[1 << 16];
-    ssize_t n = 0;
-    while ((n = recv(out_fd[0], buf, sizeof buf, 0)) > 0 || (n < 0 && errno == EINTR)) {
-      if (n > 0) {
-        r.writes.push_back(static_cast<std::size_t>(n));
-        r.out.append(buf, static_cast<std::size_t>(n));
-      }
-    }
+    read_packets(out_fd[0], r.out, r.writes);
   }
   if (o.out == output_kind::non_blocking_pipe) {
     // The pipe fills up and the program must wait for room in poll; a program that tried the
@@ -210,7 +216,7 @@ process_result run_program(const process_options &o) {
                         !reaped;
     r.out = read_all(out_fd[0]);
   }
-  r.err = read_all(err_pipe[0]);
+  read_packets(err_pipe[0], r.err, r.err_writes);
   close(err_pipe[0]);
   if (!reaped) {
     waitpid(pid, &r.status, 0);

@@ -45,11 +45,12 @@ struct process_options {
 };
 
 struct process_result {
-  int status = -1;                 // as waitpid gives it
-  std::string out;                 // everything written to standard output
-  std::vector<std::size_t> writes; // the size of each write, for output_kind::packets
-  std::string err;                 // everything written to standard error
-  bool waited_for_room = false;    // non_blocking_pipe: the program waited in poll, not spun
+  int status = -1;                     // as waitpid gives it
+  std::string out;                     // everything written to standard output
+  std::vector<std::size_t> writes;     // the size of each write, for output_kind::packets
+  std::string err;                     // everything written to standard error, a socket that
+  std::vector<std::size_t> err_writes; // keeps each write apart, as for output_kind::packets
+  bool waited_for_room = false;        // non_blocking_pipe: the program waited in poll, not spun
 };
 
 process_result run_program(const process_options &options);

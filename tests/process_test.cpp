@@ -41,6 +41,7 @@ TEST_P(Streams, StatusAndMessage) {
     EXPECT_TRUE(exited_with(r.status, c.exit_status));
   }
   EXPECT_EQ(r.err, c.err);
+  EXPECT_LE(r.err_writes.size(), 1U) << "the complaint took more than one write";
 }
 
 // 300 turns: far more output than a pipe holds, so the first write meets the closed pipe.
@@ -152,6 +153,7 @@ TEST_P(Arguments, AreReadAsGnuProgramsReadThem) {
     EXPECT_EQ(r.out, "");
   }
   EXPECT_EQ(r.err, c.err);
+  EXPECT_LE(r.err_writes.size(), 1U) << "the complaint took more than one write";
 }
 
 // The usage names the manual page and the pipe; the version has a second line, the licence.
@@ -296,6 +298,7 @@ TEST(Arguments, MissingValueWithOptindPastTheEnd) {
     const process_result r = run_program(o);
     EXPECT_TRUE(exited_with(r.status, 2)) << option;
     EXPECT_EQ(r.err, misuse(message)) << option;
+    EXPECT_LE(r.err_writes.size(), 1U) << "the complaint took more than one write";
   }
 }
 
@@ -339,6 +342,7 @@ TEST(StoryAlone, UnreadableInputIsOneMessage) {
     const process_result r = run_program(o);
     EXPECT_TRUE(exited_with(r.status, 1)) << message;
     EXPECT_EQ(r.err, message);
+    EXPECT_LE(r.err_writes.size(), 1U) << "the complaint took more than one write";
     EXPECT_EQ(r.out, "");
   }
 }
@@ -355,6 +359,7 @@ TEST(Output, EioIntoAPipeOrAFileIsReported) {
     const process_result r = run_program(o);
     EXPECT_TRUE(exited_with(r.status, 1));
     EXPECT_EQ(r.err, "twaddle: write error: Input/output error\n");
+    EXPECT_LE(r.err_writes.size(), 1U) << "the complaint took more than one write";
   }
 }
 
@@ -368,6 +373,7 @@ TEST(Arguments, AnswersToAFullDiskFail) {
     const process_result r = run_program(o);
     EXPECT_TRUE(exited_with(r.status, 1)) << asked;
     EXPECT_EQ(r.err, "twaddle: write error: No space left on device\n") << asked;
+    EXPECT_LE(r.err_writes.size(), 1U) << "the complaint took more than one write";
   }
 }
 
