@@ -153,20 +153,6 @@ TEST(MouseReports, NeverAnswerTheQuestion) {
   EXPECT_EQ(count(run.output(), "D- Custom"), 2U) << "no turn but the one y started";
 }
 
-// The menu box where the locale is not UTF-8: the terminal's own line-drawing characters, or
-// ASCII on a dumb terminal; with UTF-8, the program's own bytes.
-std::string line_drawing_menu() {
-  const std::string on = "\x1b(0", off = "\x1b(B";
-  const std::string edge(14, 'q');
-  return on + "l" + edge + "k" + off + "\n" +                        //
-         on + "x" + off + "Type a letter:" + on + "x" + off + "\n" + //
-         on + "x" + off + "A- Center City" + on + "x" + off + "\n" + //
-         on + "x" + off + "  B- Vulgar   " + on + "x" + off + "\n" + //
-         on + "x" + off + "   C- Nerd    " + on + "x" + off + "\n" + //
-         on + "x" + off + "  D- Custom   " + on + "x" + off + "\n" + //
-         on + "m" + edge + "j" + off + "\n";
-}
-
 struct box_case {
   const char *name;
   friend void PrintTo(const box_case &c, std::ostream *os) { *os << c.name; }

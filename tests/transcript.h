@@ -27,6 +27,19 @@ inline const std::string ascii_menu = "+--------------+\n"
                                       "|   C- Nerd    |\n"
                                       "|  D- Custom   |\n"
                                       "+--------------+\n";
+// The same box on a terminal where the locale is not UTF-8: the terminal's own line-drawing
+// characters, the set switched in and out around each run of them.
+inline std::string line_drawing_menu() {
+  const std::string on = "\x1b(0", off = "\x1b(B";
+  const std::string edge(14, 'q');
+  return on + "l" + edge + "k" + off + "\n" +                        //
+         on + "x" + off + "Type a letter:" + on + "x" + off + "\n" + //
+         on + "x" + off + "A- Center City" + on + "x" + off + "\n" + //
+         on + "x" + off + "  B- Vulgar   " + on + "x" + off + "\n" + //
+         on + "x" + off + "   C- Nerd    " + on + "x" + off + "\n" + //
+         on + "x" + off + "  D- Custom   " + on + "x" + off + "\n" + //
+         on + "m" + edge + "j" + off + "\n";
+}
 inline const std::string clear = "\x1b[H\x1b[2J";
 // Bracketed paste mode, on while keys are read on a terminal, off while words are typed.
 inline const std::string paste_on = "\x1b[?2004h";
