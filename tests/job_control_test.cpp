@@ -108,6 +108,24 @@ TEST(Stopped, TwiceInOneRun) {
   expect_clean_exit(run);
 }
 
+// In an 8-bit locale the menu shows again after `fg` as it was first drawn, in the
+// terminal's line-drawing set, not in UTF-8.
+TEST(Stopped, MenuAgainInTheLineDrawingSet) {
+  session_options options = session_options::foreground(true);
+  options.locale = "C";
+  pty_session run(options);
+  ASSERT_TRUE(run.wait_for(clear + line_drawing_menu()));
+  ASSERT_TRUE(run.wait_key_mode());
+  run.send(keys("<c-z>"));
+  ASSERT_TRUE(run.wait_job_stop());
+  ASSERT_TRUE(run.wait_for(shell_prompt));
+  run.foreground();
+  ASSERT_TRUE(run.wait_for_next(clear + line_drawing_menu()));
+  run.send("c");
+  ASSERT_TRUE(run.wait_for_story());
+  finish_run(run);
+}
+
 // Started with SIGTTOU ignored, suspended, then `bg`: in the background the program writes
 // nothing and leaves the shell's modes alone; it stops as job control stops a background
 // program that wants the terminal. After `fg` it shows the menu again, in key mode.
