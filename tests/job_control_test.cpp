@@ -11,6 +11,7 @@
 
 #include <csignal>
 #include <ostream>
+#include <string_view>
 #include <termios.h>
 
 namespace twaddle::test {
@@ -285,21 +286,31 @@ TEST(StopAndContinue, CtrlZAsSoonAsAWordPromptShows) {
 // must die of the SIGTERM, not stop again for want of the terminal, and must leave the
 // editor's modes alone: the user's were put back when it stopped.
 TEST(StopAndContinue, TerminatedWhileStopped) {
-  pty_session run(session_options::foreground());
-  ASSERT_TRUE(run.wait_for(menu));
-  // Only once the parent holds the terminal is the program continued in the background.
-  ASSERT_TRUE(run.stop_by_key());
-  termios editor = run.initial_modes();
-  editor.c_lflag &= ~(ECHO | ICANON);
-  editor.c_cc[VMIN] = 1;
-  run.set_modes(editor);
-  kill(run.pid(), SIGTERM);
-  kill(run.pid(), SIGCONT);
-  const auto status = run.wait_exit();
-  ASSERT_TRUE(status) << "stopped again, the SIGTERM still pending";
-  EXPECT_TRUE(WIFEXITED(*status));
-  EXPECT_EQ(WEXITSTATUS(*status), 128 + SIGTERM); // as the parent reports a death by signal
-  EXPECT_TRUE(same_modes(run.modes(), editor)) << "the foreground program's modes overwritten";
+  for (const char *locale : {"C.UTF-8", "C"}) {
+    session_options options = session_options::foreground();
+    options.locale = locale;
+    pty_session run(options);
+    ASSERT_TRUE(run.wait_for(clear));
+    // Only once the parent holds the terminal is the program continued in the background.
+    ASSERT_TRUE(run.stop_by_key());
+    // What the stop gave back: paste mode off and, in an 8-bit locale, the ASCII set.
+    ASSERT_TRUE(run.wait_until_output_ends_with(paste_off +
+                                                (std::string_view(locale) == "C" ? "\x1b(B" : "")));
+    const std::size_t written = run.output_with_paste_modes().size();
+    termios editor = run.initial_modes();
+    editor.c_lflag &= ~(ECHO | ICANON);
+    editor.c_cc[VMIN] = 1;
+    run.set_modes(editor);
+    kill(run.pid(), SIGTERM);
+    kill(run.pid(), SIGCONT);
+    const auto status = run.wait_exit();
+    ASSERT_TRUE(status) << "stopped again, the SIGTERM still pending";
+    EXPECT_TRUE(WIFEXITED(*status));
+    EXPECT_EQ(WEXITSTATUS(*status), 128 + SIGTERM); // as the parent reports a death by signal
+    EXPECT_TRUE(same_modes(run.modes(), editor)) << "the foreground program's modes overwritten";
+    // Not even the ASCII set: the screen is the other program's.
+    EXPECT_EQ(run.output_with_paste_modes().substr(written), "") << locale;
+  }
 }
 
 // A Ctrl-Z just as the run ends, once the user's modes are back (so the terminal sends
