@@ -12,7 +12,9 @@
 #include <csignal>
 #include <ostream>
 #include <string_view>
+#include <sys/syscall.h>
 #include <termios.h>
+#include <vector>
 
 namespace twaddle::test {
 namespace {
@@ -207,6 +209,23 @@ TEST(NoJobControl, SuspendAtEveryWaitWritesNothing) {
   run.send("n");
   expect_clean_exit(run);
   EXPECT_EQ(run.unmatched(), "\n") << "at the question: nothing but the end of its line";
+}
+
+// `setsid twaddle` with the terminal as its standard streams but not as its controlling
+// terminal (it has none): the menu shows, the program waits for a key without spinning, and
+// the keys play a turn.
+TEST(NoJobControl, ATerminalThatIsNotTheControllingOne) {
+  session_options options;
+  options.job = job_control::none_not_controlling;
+  pty_session run(options);
+  ASSERT_TRUE(run.wait_for(clear + menu));
+  std::vector<long> waits = poll_calls();
+  waits.push_back(SYS_read);
+  EXPECT_TRUE(eventually([&] { return blocked_in(run.pid(), waits); }))
+      << "never blocked waiting for a key";
+  run.send("c");
+  ASSERT_TRUE(run.wait_for_story());
+  finish_run(run);
 }
 
 // Stopped and continued from elsewhere (kill -STOP, kill -CONT) with no shell in between: the

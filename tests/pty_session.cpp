@@ -258,14 +258,16 @@ void read_a_command(int terminal, int stop_pipe, int sig) {
 [[noreturn]] void run_session(const session_options &options, int terminal, output_pipes &out,
                               int pid_pipe, int stop_pipe, const termios &own) {
   setsid();
-  ioctl(terminal, TIOCSCTTY, 0);
+  if (options.job != job_control::none_not_controlling) {
+    ioctl(terminal, TIOCSCTTY, 0);
+  }
   for (int sig = 1; sig < NSIG; ++sig) {
     (void)signal(sig, SIG_DFL);
   }
   unblock_all();
   const rlimit no_core{0, 0}; // the signals that dump core leave no files behind
   setrlimit(RLIMIT_CORE, &no_core);
-  if (options.job != job_control::none) {
+  if (options.job != job_control::none && options.job != job_control::none_not_controlling) {
     run_shell(options, terminal, out, pid_pipe, stop_pipe, own);
   }
   // Without job control cat is forked first, into the program's own group and session.

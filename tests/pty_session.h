@@ -30,6 +30,9 @@ enum class output_to {
 
 enum class job_control {
   none, // the program leads a session of its own, so a stop is discarded by the kernel
+  // As `setsid twaddle` from a shell: a session of its own with no controlling terminal at
+  // all, the terminal its standard streams alone.
+  none_not_controlling,
   // The shell runs the program as a job: its own process group, the terminal's foreground
   // group; while it is stopped the shell holds the terminal.
   foreground,
