@@ -190,8 +190,17 @@ TEST(NoJobControl, SuspendAtEveryWaitWritesNothing) {
   run.send("d");
   ASSERT_TRUE(run.wait_for_next(noun_prompt)) << "at the menu";
   ASSERT_TRUE(run.wait_modes(run.initial_modes()));
+  // The program takes the stop, finds no one to stop for, and waits for the line again; only
+  // then is the next word typed, so that anything it wrote meanwhile comes before the word.
+  std::vector<long> reads = poll_calls();
+  reads.push_back(SYS_read);
+  ASSERT_TRUE(eventually([&] { return blocked_in(run.pid(), reads); }));
+  const long before = voluntary_switches(run.pid());
   run.send(keys("<c-z>")); // the terminal itself echoes it, and throws away the line so far
   ASSERT_TRUE(run.wait_for_next("^Z"));
+  ASSERT_TRUE(eventually([&] {
+    return voluntary_switches(run.pid()) > before && blocked_in(run.pid(), reads);
+  })) << "the stop never woke the program, or it never waited again";
   run.send("cat\r");
   ASSERT_TRUE(run.wait_for_next("cat\n" + noun_prompt)) << "at a word prompt";
   std::string words;

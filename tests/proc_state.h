@@ -78,6 +78,27 @@ inline bool is_one_of(long number, const std::vector<long> &calls) {
   return false;
 }
 
+// How many times the process has given up the processor to wait: it grows each time the
+// process blocks again, so a process seen blocked with a greater count has woken and waited
+// anew. -1 where it cannot be read.
+inline long voluntary_switches(pid_t pid) {
+  char path[64];
+  (void)std::snprintf(path, sizeof path, "/proc/%d/status", static_cast<int>(pid));
+  std::FILE *f = std::fopen(path, "r");
+  if (f == nullptr) {
+    return -1;
+  }
+  long count = -1;
+  char line[256];
+  while (std::fgets(line, sizeof line, f) != nullptr) {
+    if (std::sscanf(line, "voluntary_ctxt_switches: %ld", &count) == 1) {
+      break;
+    }
+  }
+  (void)std::fclose(f);
+  return count;
+}
+
 // Whether the process is blocked in one of these system calls.
 inline bool blocked_in(pid_t pid, const std::vector<long> &calls) {
   return is_one_of(call_blocked_in(pid).number, calls);
