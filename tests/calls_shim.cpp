@@ -16,6 +16,7 @@
 //                waits, then is made
 //   line-poll-late  the first wait for room to write on standard output in line input waits,
 //                then is made
+//   key-poll-late  the first wait for a key on standard input waits, then is made
 //   write-eio    every write to standard output fails with EIO
 //   optind-past-end  after an option whose value is missing at the end of the command line,
 //                getopt_long leaves optind at argc + 1, as musl's does and POSIX allows
@@ -120,6 +121,13 @@ extern "C" int poll(pollfd *fds, nfds_t count, int timeout) {
   if (!late && count > 0 && fds[0].fd == STDOUT_FILENO && (fds[0].events & POLLOUT) != 0 &&
       ((words_read && asked("poll-late")) || (line_input && asked("line-poll-late")))) {
     late = true;
+    wait_a_while();
+  }
+  static bool key_late = false;
+  const bool for_key =
+      count > 0 && fds[0].fd == STDIN_FILENO && (fds[0].events & POLLIN) != 0 && !line_input;
+  if (!key_late && for_key && timeout < 0 && asked("key-poll-late")) {
+    key_late = true;
     wait_a_while();
   }
   return real(fds, count, timeout);

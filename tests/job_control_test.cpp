@@ -253,6 +253,25 @@ TEST(NoJobControl, StopAndContinueFromElsewhere) {
   finish_run(run);
 }
 
+// A continue that comes after the program has looked for signals but before its key wait
+// blocks: the wait must still see it, and show the menu again without a key. The shim holds
+// the program in that moment.
+TEST(NoJobControl, ContinueJustBeforeTheKeyWaitShowsTheMenu) {
+  TWADDLE_SKIP_WITHOUT_PRELOAD();
+  session_options options;
+  options.shim = "key-poll-late";
+  pty_session run(options);
+  ASSERT_TRUE(run.wait_for(clear + menu));
+  ASSERT_TRUE(eventually([&] { return blocked_in(run.pid(), sleep_calls()); }));
+  kill(run.pid(), SIGSTOP);
+  ASSERT_TRUE(run.wait_stopped(true));
+  kill(run.pid(), SIGCONT);
+  ASSERT_TRUE(run.wait_for_next(clear + menu));
+  run.send("c");
+  ASSERT_TRUE(run.wait_for_story());
+  finish_run(run);
+}
+
 // Stopped at a key read, by the suspend key or by SIGTSTP from elsewhere: the user's modes
 // while stopped, key mode again after `fg`, and the same wait goes on.
 struct stop_kind {
