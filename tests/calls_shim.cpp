@@ -17,6 +17,8 @@
 //   line-poll-late  the first wait for room to write on standard output in line input waits,
 //                then is made
 //   key-poll-late  the first wait for a key on standard input waits, then is made
+//   timed-poll-late  the first wait for more of a key press (one with a time limit) that
+//                finds nothing is answered after a wait: inside Escape's 50 ms, or a paste's
 //   write-eio    every write to standard output fails with EIO
 //   optind-past-end  after an option whose value is missing at the end of the command line,
 //                getopt_long leaves optind at argc + 1, as musl's does and POSIX allows
@@ -129,6 +131,15 @@ extern "C" int poll(pollfd *fds, nfds_t count, int timeout) {
   if (!key_late && for_key && timeout < 0 && asked("key-poll-late")) {
     key_late = true;
     wait_a_while();
+  }
+  static bool timed_late = false;
+  if (!timed_late && for_key && timeout > 0 && asked("timed-poll-late")) {
+    const int ready = real(fds, count, timeout);
+    if (ready == 0) {
+      timed_late = true;
+      wait_a_while();
+    }
+    return ready;
   }
   return real(fds, count, timeout);
 }

@@ -272,6 +272,49 @@ TEST(NoJobControl, ContinueJustBeforeTheKeyWaitShowsTheMenu) {
   finish_run(run);
 }
 
+// A stop in the middle of a key press, while the program waits for the rest of it: after
+// Escape, within the 50 ms that tell it from a function key, or inside a paste. After `fg`
+// the menu shows again, and only then does the press act: Escape as a key without an action
+// (a story), a paste as nothing, however much of it comes after the stop (then c tells the
+// story). The shim holds the program in the wait that finds nothing more.
+struct press_case {
+  const char *name;
+  friend void PrintTo(const press_case &c, std::ostream *os) { *os << c.name; }
+  std::string before_stop;
+  std::string after_stop; // what is still to come of the press, and a key that tells a story
+};
+
+class StoppedInAPress : public testing::TestWithParam<press_case> {};
+
+TEST_P(StoppedInAPress, ShowsTheMenuThenActs) {
+  TWADDLE_SKIP_WITHOUT_PRELOAD();
+  const press_case &c = GetParam();
+  session_options options = session_options::foreground(true);
+  options.shim = "timed-poll-late";
+  pty_session run(options);
+  ASSERT_TRUE(run.wait_for(clear + menu));
+  ASSERT_TRUE(run.wait_key_mode());
+  run.send(c.before_stop);
+  ASSERT_TRUE(eventually([&] { return blocked_in(run.pid(), sleep_calls()); }));
+  kill(run.pid(), SIGTSTP);
+  const auto stop = run.wait_job_stop();
+  ASSERT_TRUE(stop);
+  EXPECT_EQ(stop->sig, SIGTSTP);
+  ASSERT_TRUE(run.wait_for(shell_prompt));
+  EXPECT_EQ(run.unmatched(), "") << "the press acted while the job was stopped";
+  run.foreground();
+  ASSERT_TRUE(run.wait_for_next(clear + menu)) << "the menu again, before the press acts";
+  run.send(c.after_stop);
+  ASSERT_TRUE(run.wait_for_story());
+  EXPECT_EQ(run.output().find(question), std::string::npos) << "a key of the paste acted";
+  finish_run(run);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, StoppedInAPress,
+                         testing::Values(press_case{"Escape", keys("<esc>"), ""},
+                                         press_case{"Paste", "\x1b[200~nn", "nnn\x1b[201~c"}),
+                         case_name);
+
 // Stopped at a key read, by the suspend key or by SIGTSTP from elsewhere: the user's modes
 // while stopped, key mode again after `fg`, and the same wait goes on.
 struct stop_kind {

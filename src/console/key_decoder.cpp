@@ -5,6 +5,7 @@
 #include "shared/utf8.h"
 
 #include <string_view>
+#include <utility>
 
 namespace twaddle {
 namespace {
@@ -345,12 +346,21 @@ byte_read key_decoder::take(unsigned char &byte, int timeout_ms) {
 }
 
 key_read key_decoder::next() {
-  // A mouse or focus report, or a paste, gives no code: the next key press is read then.
-  while (next_ == codes_.count) {
+  for (;;) {
+    // A continue in the middle of a press is told before the press's codes, so that the
+    // screen shows again before the press acts.
     if (continued_) {
       continued_ = false;
       return {key_read::outcome::continued};
     }
+    if (next_ < codes_.count) {
+      return {key_read::outcome::key, codes_.codes[next_++]};
+    }
+    if (const std::optional<std::size_t> matched = std::exchange(paste_matched_, std::nullopt)) {
+      drop_paste(*matched);
+      continue;
+    }
+    // A mouse or focus report, or a paste, gives no code: the next key press is read then.
     press p;
     if (const byte_read got = gather(p); got != byte_read::byte) {
       return {got == byte_read::continued ? key_read::outcome::continued
@@ -362,7 +372,6 @@ key_read key_decoder::next() {
       held_ = codes_.given_back;
     }
   }
-  return {key_read::outcome::key, codes_.codes[next_++]};
 }
 
 // One key press: its first byte whenever it comes, the rest of it within follow_ms.
@@ -466,7 +475,7 @@ void key_decoder::gather_sequence(unsigned char introducer, bool alt, press &p) 
   p.what = press::kind::sequence;
   p.final = b;
   if (is_marker(p, paste_start_number)) {
-    drop_paste();
+    drop_paste(0);
     p.what = press::kind::paste;
   }
 }
@@ -494,8 +503,7 @@ void key_decoder::drop_mouse_report() {
 
 // A paste, from its start marker to its end marker, or to a second without a byte: read and
 // thrown away as it comes.
-void key_decoder::drop_paste() {
-  std::size_t matched = 0; // of the end marker
+void key_decoder::drop_paste(std::size_t matched) {
   while (matched < escapes::paste_end.size()) {
     unsigned char b = 0;
     if (held_) {
@@ -504,8 +512,11 @@ void key_decoder::drop_paste() {
     } else {
       const byte_read got = source_.read_byte(b, paste_wait_ms);
       if (got == byte_read::continued) {
-        continued_ = true; // the paste goes on after a stop
-        continue;
+        // The continue is told at once, so that the screen shows again; the paste goes on
+        // after it.
+        continued_ = true;
+        paste_matched_ = matched;
+        return;
       }
       if (got != byte_read::byte) {
         return;

@@ -85,7 +85,8 @@ public:
   explicit key_decoder(raw_key_source &source, bool utf8 = true) : source_(source), utf8_(utf8) {}
 
   // The next code, or `continued` (a continue during a key press ends the press, and is
-  // given once its codes are), or `ended` once key input has ended.
+  // given before its codes; one during a paste is given at once, and the paste goes on), or
+  // `ended` once key input has ended.
   key_read next();
 
   // Whether the code next() gave last was a key press of one byte, given as it came.
@@ -98,7 +99,7 @@ private:
   void gather_sequence(unsigned char introducer, bool alt, press &p);
   void gather_utf8(unsigned char lead, press &p);
   void drop_mouse_report();
-  void drop_paste();
+  void drop_paste(std::size_t matched);
 
   raw_key_source &source_;
   bool utf8_;
@@ -106,8 +107,10 @@ private:
   std::size_t next_ = 0;
   // A byte read while looking for the rest of a key press that turned out to start the next one.
   std::optional<unsigned char> held_;
-  // A continue met in the middle of a key press, to be given after its codes.
+  // A continue met in the middle of a key press, to be given before its codes.
   bool continued_ = false;
+  // A paste cut by a continue: how much of its end marker had come.
+  std::optional<std::size_t> paste_matched_;
 };
 
 } // namespace twaddle

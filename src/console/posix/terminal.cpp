@@ -493,6 +493,7 @@ bool terminal::resume() {
 }
 
 terminal::waited terminal::wait_for_input(int timeout_ms) {
+  bool timed_out = false;
   for (;;) {
     stop_events seen = owed_;
     owed_ = {};
@@ -507,6 +508,9 @@ terminal::waited terminal::wait_for_input(int timeout_ms) {
       // A suspend that came to nothing (no one could have continued the program): the wait
       // goes on as if nothing had happened.
     }
+    if (timed_out) {
+      return waited::timed_out;
+    }
     // poll takes terminals on Linux and the BSDs; macOS's does not (it says POLLNVAL for one),
     // so a port there would wait with select, which does.
     pollfd p[2] = {{tty, POLLIN, 0}, {wake[0], POLLIN, 0}};
@@ -519,7 +523,10 @@ terminal::waited terminal::wait_for_input(int timeout_ms) {
       return waited::ended;
     }
     if (ready == 0) {
-      return waited::timed_out;
+      // A signal that came as the time ran out is acted on first: a stop in the middle of a
+      // key press is then a continue, and the screen shows again before the press acts.
+      timed_out = true;
+      continue;
     }
     if (p[1].revents != 0) {
       continue;
