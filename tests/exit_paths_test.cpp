@@ -243,6 +243,66 @@ INSTANTIATE_TEST_SUITE_P(Table, RefusedKeyMode, testing::Values("refuse-keys", "
                            return info.param[0] == 'r' ? "Fails" : "ChangesNothing";
                          });
 
+// Where the terminal refuses key mode the program gives the terminal back at once, and with it
+// SIGTTOU and SIGTTIN as it found them, which it had set to their defaults to wait for the
+// foreground: ignored, blocked, or at their defaults.
+struct stops_at_start {
+  const char *name;
+  friend void PrintTo(const stops_at_start &c, std::ostream *os) { *os << c.name; }
+  bool ignored;
+  bool blocked;
+};
+
+class RefusedKeyModeStops : public testing::TestWithParam<stops_at_start> {};
+
+TEST_P(RefusedKeyModeStops, AreGivenBackAsTheyWere) {
+  TWADDLE_SKIP_WITHOUT_PRELOAD();
+  const stops_at_start &c = GetParam();
+  session_options options;
+  options.shim = "refuse-keys";
+  options.ignore_sigttou = options.ignore_sigttin = c.ignored;
+  options.block_sigttou_sigttin = c.blocked;
+  pty_session run(options);
+  ASSERT_TRUE(run.wait_for(clear + menu));
+  for (const int sig : {SIGTTOU, SIGTTIN}) {
+    EXPECT_EQ(in_signal_set(signal_set(run.pid(), "SigIgn"), sig), c.ignored) << sig;
+    EXPECT_EQ(in_signal_set(signal_set(run.pid(), "SigBlk"), sig), c.blocked) << sig;
+  }
+  run.send("c\r"); // in the user's line input: c tells the story, the line's end is its key
+  ASSERT_TRUE(run.wait_for(question));
+  run.send("n\r");
+  expect_clean_exit(run);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RefusedKeyModeStops,
+                         testing::Values(stops_at_start{"Default", false, false},
+                                         stops_at_start{"Ignored", true, false},
+                                         stops_at_start{"Blocked", false, true}),
+                         case_name);
+
+// The same, seen as a user sees it: with their defaults given back, Ctrl-Z stops the job, and
+// after `bg` its read of the terminal stops it again, by SIGTTIN, until `fg`.
+TEST(RefusedKeyModeJob, BgStopsItAgainForWantOfTheTerminal) {
+  TWADDLE_SKIP_WITHOUT_PRELOAD();
+  session_options options = session_options::foreground(true);
+  options.shim = "refuse-keys";
+  pty_session run(options);
+  ASSERT_TRUE(run.wait_for(clear + menu));
+  run.send(keys("<c-z>"));
+  auto stop = run.wait_job_stop();
+  ASSERT_TRUE(stop);
+  EXPECT_EQ(stop->sig, SIGTSTP);
+  run.background();
+  stop = run.wait_job_stop();
+  ASSERT_TRUE(stop);
+  EXPECT_EQ(stop->sig, SIGTTIN);
+  run.foreground();
+  run.send("c\r");
+  ASSERT_TRUE(run.wait_for(question));
+  run.send("n\r");
+  expect_clean_exit(run);
+}
+
 // A terminal that hangs up while the program is busy writing to it: the write fails with EIO,
 // which ends the run as a hang-up does, with status 0 and no complaint. The test reads
 // nothing, so the terminal's output fills up and the program blocks in a write first.

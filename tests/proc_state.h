@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <poll.h>
+#include <string_view>
 #include <sys/syscall.h>
 #include <sys/types.h>
 #include <sys/uio.h>
@@ -97,6 +98,32 @@ inline long voluntary_switches(pid_t pid) {
   }
   (void)std::fclose(f);
   return count;
+}
+
+// A signal set of the process as /proc shows it: "SigBlk" (blocked), "SigIgn" (ignored) and
+// so on. Bit n - 1 is signal n.
+inline unsigned long long signal_set(pid_t pid, const char *field) {
+  char path[64];
+  (void)std::snprintf(path, sizeof path, "/proc/%d/status", static_cast<int>(pid));
+  std::FILE *f = std::fopen(path, "r");
+  if (f == nullptr) {
+    return 0;
+  }
+  unsigned long long set = 0;
+  char line[256];
+  char name[32];
+  while (std::fgets(line, sizeof line, f) != nullptr) {
+    if (std::sscanf(line, "%31[^:]: %llx", name, &set) == 2 && std::string_view(name) == field) {
+      break;
+    }
+    set = 0;
+  }
+  (void)std::fclose(f);
+  return set;
+}
+
+inline bool in_signal_set(unsigned long long set, int sig) {
+  return ((set >> (sig - 1)) & 1U) != 0;
 }
 
 // Whether the process is blocked in one of these system calls.

@@ -114,6 +114,13 @@ void unblock_all() {
   if (options.ignore_sigttou) {
     (void)signal(SIGTTOU, SIG_IGN);
   }
+  if (options.ignore_sigttin) {
+    (void)signal(SIGTTIN, SIG_IGN);
+  }
+  if (options.block_sigttou_sigttin) {
+    const sigset_t stops = signals({SIGTTOU, SIGTTIN});
+    sigprocmask(SIG_BLOCK, &stops, nullptr);
+  }
   if (options.ignore_sigpipe) {
     (void)signal(SIGPIPE, SIG_IGN);
   }

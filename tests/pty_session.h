@@ -77,7 +77,9 @@ struct session_options {
   output_to out = output_to::terminal;
   bool ignore_sighup = false;  // as nohup does
   bool ignore_sigttou = false; // as `(trap '' TTOU; exec twaddle)` does
-  bool ignore_sigpipe = false; // as some service managers leave it
+  bool ignore_sigttin = false;
+  bool block_sigttou_sigttin = false; // both blocked, as a parent's signal mask may leave them
+  bool ignore_sigpipe = false;        // as some service managers leave it
   // Under job control, the shell acts as bash does when a job stops: it takes the terminal
   // back, tells the test which signal stopped the job and what modes it found, turns echo and
   // line input off and writes its prompt (shell_prompt) to read a command line; it puts its own
