@@ -48,13 +48,14 @@ long long now_ms() {
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-// The descriptors of the program's standard output, and of what the test reads of it.
-struct output_pipes {
+// The descriptors of the program's standard streams that are pipes, and of the test's ends.
+struct stream_pipes {
   int program[2] = {-1, -1}; // the program writes into [1]
   int peer[2] = {-1, -1};    // cat writes into [1], the test reads [0]
+  int keys[2] = {-1, -1};    // the test writes into [1], the program reads [0]
 
   void close_all() {
-    for (int *fds : {program, peer}) {
+    for (int *fds : {program, peer, keys}) {
       for (int i = 0; i < 2; ++i) {
         if (fds[i] >= 0) {
           close(fds[i]);
@@ -82,8 +83,13 @@ void unblock_all() {
 // --- The program's role: its streams, its environment, and exec. ---
 
 [[noreturn]] void exec_program(const session_options &options, int terminal,
-                               const output_pipes &out) {
-  dup2(terminal, STDIN_FILENO);
+                               const stream_pipes &out) {
+  if (out.keys[0] >= 0) {
+    fcntl(out.keys[0], F_SETFL, fcntl(out.keys[0], F_GETFL) | O_NONBLOCK);
+    dup2(out.keys[0], STDIN_FILENO);
+  } else {
+    dup2(terminal, STDIN_FILENO);
+  }
   switch (options.out) {
   case output_to::terminal:
     dup2(terminal, STDOUT_FILENO);
@@ -136,7 +142,7 @@ void unblock_all() {
 }
 
 // The second process of `twaddle | cat`, in the process group it is forked into.
-pid_t start_cat(const output_pipes &out) {
+pid_t start_cat(const stream_pipes &out) {
   const pid_t cat = fork();
   if (cat == 0) {
     dup2(out.program[0], STDIN_FILENO);
@@ -171,7 +177,7 @@ void read_a_command(int terminal, int stop_pipe, int sig) {
 // A script that runs the program as its child, in its own process group, and tells the test
 // both their process ids: it ends with the program's status, or at SIGTERM (job_is::
 // script_ending), leaving the program behind.
-[[noreturn]] void run_script(const session_options &options, int terminal, output_pipes &out,
+[[noreturn]] void run_script(const session_options &options, int terminal, stream_pipes &out,
                              int pid_pipe) {
   const pid_t program = fork();
   if (program == 0) {
@@ -188,7 +194,7 @@ void read_a_command(int terminal, int stop_pipe, int sig) {
 // to the job when it starts in the foreground and at SIGUSR1 (the test's `fg`, which also
 // continues the job), back to itself when the job stops; SIGUSR2 is the test's `bg`. A
 // hang-up is passed on to the job.
-[[noreturn]] void run_shell(const session_options &options, int terminal, output_pipes &out,
+[[noreturn]] void run_shell(const session_options &options, int terminal, stream_pipes &out,
                             int pid_pipe, int stop_pipe, const termios &own) {
   (void)signal(SIGTTOU, SIG_IGN); // it hands the terminal over from the background
   const sigset_t events = signals({SIGUSR1, SIGUSR2, SIGCHLD, SIGHUP});
@@ -262,7 +268,7 @@ void read_a_command(int terminal, int stop_pipe, int sig) {
 
 // --- The session: its leader takes the terminal, then is the shell or the program. ---
 
-[[noreturn]] void run_session(const session_options &options, int terminal, output_pipes &out,
+[[noreturn]] void run_session(const session_options &options, int terminal, stream_pipes &out,
                               int pid_pipe, int stop_pipe, const termios &own) {
   setsid();
   if (options.job != job_control::none_not_controlling) {
@@ -320,12 +326,13 @@ pty_session::pty_session(const session_options &options) {
   if (!open_terminal(options)) {
     return;
   }
-  output_pipes out;
+  stream_pipes out;
   const bool piped = options.out != output_to::terminal;
   int pid_pipe[2] = {-1, -1};
   int stop_pipe[2] = {-1, -1};
   if ((piped && pipe(out.program) != 0) ||
-      (options.out == output_to::pipe_through_cat && pipe(out.peer) != 0) || pipe(pid_pipe) != 0 ||
+      (options.out == output_to::pipe_through_cat && pipe(out.peer) != 0) ||
+      (options.keys_through_pipe && pipe(out.keys) != 0) || pipe(pid_pipe) != 0 ||
       pipe(stop_pipe) != 0) {
     ADD_FAILURE() << "pipe: " << std::strerror(errno);
     out.close_all();
@@ -376,6 +383,8 @@ pty_session::pty_session(const session_options &options) {
     out.peer[0] = -1;
     break;
   }
+  keys_piped_ = out.keys[1];
+  out.keys[1] = -1;
   out.close_all();
 }
 
@@ -397,11 +406,15 @@ pty_session::~pty_session() {
     kill(session_, SIGKILL);
     waitpid(session_, nullptr, 0);
   }
-  for (const int fd : {master_, piped_, slave_, stops_}) {
+  for (const int fd : {master_, piped_, keys_piped_, slave_, stops_}) {
     if (fd >= 0) {
       close(fd);
     }
   }
+}
+
+void pty_session::send_through_pipe(std::string_view keys) {
+  (void)!write(keys_piped_, keys.data(), keys.size()); // far less than a pipe holds
 }
 
 void pty_session::send(std::string_view keys) {

@@ -88,6 +88,9 @@ struct session_options {
   const char *term = "xterm";     // the environment's TERM, whatever the caller's is; none if null
   unsigned short columns = 80;    // the terminal's width as it reports it; 0 for none
   const char *locale = "C.UTF-8"; // the environment's LC_ALL
+  // Standard input is a pipe left non-blocking, whose writer the test keeps open: keys come
+  // through send_through_pipe(), not from the terminal's keyboard.
+  bool keys_through_pipe = false;
   std::optional<typed_ahead> ahead;
   // Changes the terminal's modes before the program starts; they are then initial_modes().
   void (*adjust_modes)(termios &) = nullptr;
@@ -108,6 +111,8 @@ public:
 
   // Types on the terminal's keyboard.
   void send(std::string_view keys);
+  // With keys_through_pipe: writes into the program's standard input.
+  void send_through_pipe(std::string_view keys);
 
   // As wait_for, and `text` must follow the last match at once, with nothing written between.
   testing::AssertionResult wait_for_next(std::string_view text);
@@ -196,6 +201,7 @@ private:
   std::string raw_;
   std::size_t matched_ = 0;
   int piped_ = -1;
+  int keys_piped_ = -1;
   int stops_ = -1; // the line editor's reports
   std::string piped_raw_;
   std::size_t piped_matched_ = 0;

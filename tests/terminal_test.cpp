@@ -328,6 +328,22 @@ TEST(Terminal, StoryAloneIsBrokenToTheWidthAndWritesNoEscapes) {
   }
 }
 
+// Keys through a non-blocking pipe whose writer stays open, and the screen a terminal: each
+// key is read as it comes and what it starts shows at once. "Nothing yet" from the pipe is a
+// wait, not the end.
+TEST(Terminal, KeysThroughAnOpenNonBlockingPipeAreReadAsTheyCome) {
+  session_options options;
+  options.keys_through_pipe = true;
+  pty_session run(options);
+  ASSERT_TRUE(run.wait_for(clear + menu));
+  run.send_through_pipe("c");
+  ASSERT_TRUE(run.wait_for_story());
+  run.send_through_pipe(" ");
+  ASSERT_TRUE(run.wait_for_next(question));
+  run.send_through_pipe("n");
+  expect_clean_exit(run);
+}
+
 // The custom style alone reads its words from the terminal in the terminal's own line input,
 // without prompts.
 TEST(Terminal, CustomStoryAloneReadsTypedWordsWithoutPrompts) {
