@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace twaddle {
@@ -52,6 +53,27 @@ TEST(TextConversion, Utf16ToUtf8WhereverTheTextIsCut) {
   }
 }
 
+// The first and the last code point of each length of UTF-8, both ways, the bytes as the
+// standard gives them.
+TEST(TextConversion, EachLengthsFirstAndLastCodePoint) {
+  const std::pair<std::string, std::u16string> rows[] = {
+      {"\x7F", u"\u007F"},
+      {"\xC2\x80", u"\u0080"},
+      {"\xDF\xBF", u"\u07FF"},
+      {"\xE0\xA0\x80", u"\u0800"},
+      {"\xEF\xBF\xBF", u"\uFFFF"},
+      {"\xF0\x90\x80\x80", u"\U00010000"},
+      {"\xF4\x8F\xBF\xBF", u"\U0010FFFF"},
+  };
+  for (const auto &[utf8, utf16] : rows) {
+    EXPECT_EQ(to_utf16(utf8, utf8.size()), utf16) << utf8;
+    utf16_to_utf8 convert;
+    std::vector<char> out(16);
+    const std::size_t n = convert.convert(utf16.data(), utf16.size(), out.data());
+    EXPECT_EQ(std::string(out.data(), n), utf8) << utf8;
+  }
+}
+
 TEST(TextConversion, ALoneSurrogateIsAReplacement) {
   utf16_to_utf8 convert;
   const std::u16string text = u"a\xDC00"
@@ -60,6 +82,16 @@ TEST(TextConversion, ALoneSurrogateIsAReplacement) {
   const std::size_t n = convert.convert(text.data(), text.size(), out.data());
   EXPECT_EQ(std::string(out.data(), n), "a\uFFFD"
                                         "b");
+  // A high surrogate that another unit follows, a low surrogate or a letter.
+  for (const std::u16string &unpaired :
+       {std::u16string(u"\xD800\xD800\xDC00"), std::u16string(u"\xDBFF"
+                                                              u"b")}) {
+    utf16_to_utf8 again;
+    const std::size_t m = again.convert(unpaired.data(), unpaired.size(), out.data());
+    EXPECT_EQ(std::string(out.data(), m), unpaired[1] == u'b' ? "\uFFFD"
+                                                                "b"
+                                                              : "\uFFFD\U00010000");
+  }
 }
 
 } // namespace
