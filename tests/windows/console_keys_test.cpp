@@ -84,9 +84,12 @@ TEST(ConsoleKeys, AltWithACharacterKeyIsItsScanCode) {
         << c;
   }
   EXPECT_EQ(codes_of(key_event(VK_SPACE, LEFT_ALT_PRESSED, L' ')), std::vector<int>{' '});
-  // Some consoles give Alt with a letter no character: the key's own letter then.
+  // Some consoles give Alt with a letter or a digit no character: the key's own then. Alt+5
+  // is 0, 124 on the PC.
   EXPECT_EQ(codes_of(key_event('X', LEFT_ALT_PRESSED, 0)),
             (std::vector<int>{0, reference::alt_scan('x')}));
+  EXPECT_EQ(codes_of(key_event('5', LEFT_ALT_PRESSED, 0)), (std::vector<int>{0, 124}));
+  EXPECT_EQ(codes_of(key_event('0', LEFT_ALT_PRESSED, 0)), (std::vector<int>{0, 129}));
 }
 
 struct typed_case {
@@ -107,6 +110,8 @@ TEST(ConsoleKeys, TypedKeys) {
       {"CtrlTwoIsTheNul", '2', LEFT_CTRL_PRESSED, 0, {0, 3}},
       {"CtrlSpaceIsASpace", VK_SPACE, LEFT_CTRL_PRESSED, L' ', {' '}},
       {"AltGrTypesItsCharacter", 'Q', RIGHT_ALT_PRESSED | LEFT_CTRL_PRESSED, L'@', {'@'}},
+      // On a German layout AltGr+8 types [, which with Alt would be a key of its own (0, 26).
+      {"AltGrEightTypesABracket", '8', RIGHT_ALT_PRESSED | LEFT_CTRL_PRESSED, L'[', {'['}},
       {"ShiftAlone", VK_SHIFT, SHIFT_PRESSED, 0, {}},
       {"ReleaseIsNothing", 'A', 0, L'a', {}},
   };
