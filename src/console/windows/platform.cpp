@@ -8,6 +8,7 @@
 #include "console/escapes.h"
 #include "console/text_conversion.h"
 #include "console_keys.h"
+#include "windows_errors.h"
 
 #include <windows.h>
 
@@ -72,26 +73,6 @@ DWORD key_mode_of(DWORD user) {
 
 DWORD line_mode_of(DWORD user) {
   return user | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_PROCESSED_INPUT;
-}
-
-// The errno that says what a failed call's Windows error means, for the messages.
-int errno_of(DWORD error) {
-  switch (error) {
-  case ERROR_FILE_NOT_FOUND:
-  case ERROR_PATH_NOT_FOUND:
-  case ERROR_INVALID_NAME:
-    return ENOENT;
-  case ERROR_ACCESS_DENIED:
-    return EACCES;
-  case ERROR_BROKEN_PIPE:
-  case ERROR_NO_DATA:
-    return EPIPE;
-  case ERROR_DISK_FULL:
-  case ERROR_HANDLE_DISK_FULL:
-    return ENOSPC;
-  default:
-    return EIO;
-  }
 }
 
 bool is_console_handle(HANDLE h) {
@@ -167,7 +148,7 @@ bytes_read file_source::read_some(std::span<char> into) {
   const DWORD size = into.size() > 65536 ? 65536 : static_cast<DWORD>(into.size());
   if (ReadFile(handle, into.data(), size, &got, nullptr) == 0) {
     const DWORD error = GetLastError();
-    if (error != ERROR_BROKEN_PIPE && error != ERROR_HANDLE_EOF) {
+    if (!ends_input(error)) {
       error_ = errno_of(error);
     }
     return {bytes_read::outcome::ended};
