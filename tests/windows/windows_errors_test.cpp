@@ -16,12 +16,17 @@ TEST(WindowsErrors, AreTheErrnoOfTheirMeaning) {
     int meaning;
   };
   const row rows[] = {
-      {ERROR_FILE_NOT_FOUND, ENOENT}, {ERROR_PATH_NOT_FOUND, ENOENT},
-      {ERROR_INVALID_NAME, ENOENT},   {ERROR_ACCESS_DENIED, EACCES},
-      {ERROR_BROKEN_PIPE, EPIPE}, // 109: the reader of a pipe has closed it
-      {ERROR_NO_DATA, EPIPE},     // 232: "the pipe is being closed", on writing
-      {ERROR_DISK_FULL, ENOSPC},      {ERROR_HANDLE_DISK_FULL, ENOSPC},
-      {ERROR_GEN_FAILURE, EIO},       {ERROR_INVALID_HANDLE, EIO},
+      {ERROR_FILE_NOT_FOUND, ENOENT},
+      {ERROR_PATH_NOT_FOUND, ENOENT},
+      {ERROR_INVALID_NAME, ENOENT},
+      {ERROR_ACCESS_DENIED, EACCES},
+      {ERROR_BROKEN_PIPE, EPIPE},        // 109: the reader of a pipe has closed it
+      {ERROR_NO_DATA, EPIPE},            // 232: "the pipe is being closed", on writing
+      {ERROR_PIPE_NOT_CONNECTED, EPIPE}, // 233: what wine gives there
+      {ERROR_DISK_FULL, ENOSPC},
+      {ERROR_HANDLE_DISK_FULL, ENOSPC},
+      {ERROR_GEN_FAILURE, EIO},
+      {ERROR_INVALID_HANDLE, EIO},
   };
   for (const row &r : rows) {
     EXPECT_EQ(errno_of(r.error), r.meaning) << r.error;

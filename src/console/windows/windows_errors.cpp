@@ -12,8 +12,9 @@ int errno_of(DWORD error) {
     return ENOENT;
   case ERROR_ACCESS_DENIED:
     return EACCES;
-  case ERROR_BROKEN_PIPE:
-  case ERROR_NO_DATA:
+  case ERROR_BROKEN_PIPE:        // 109
+  case ERROR_NO_DATA:            // 232, what Windows gives writing into a closed pipe
+  case ERROR_PIPE_NOT_CONNECTED: // 233, what wine gives there
     return EPIPE;
   case ERROR_DISK_FULL:
   case ERROR_HANDLE_DISK_FULL:
