@@ -3,7 +3,8 @@
 # draws the screen itself, so its bytes are not the program's): the menu box at the top left,
 # a key that acts without Enter, F7 at the question (0 and 65, "A": a turn of style A at
 # once), and Alt-F7 at the story wait (0 and 110, "n": the end of the run); then the console's
-# modes and code pages, the same after a run as before it.
+# modes and code pages, the same after a run as before it; and Ctrl-C at every key wait,
+# ignored.
 # Usage: wine_console_test.sh PROGRAM CONSOLE_MODES EMULATOR...
 set -eu
 # A UTF-8 terminal of its own, whatever the caller's: tmux and wine's console both draw the box
@@ -115,11 +116,18 @@ wait_for "RUN-ENDED"
 [ "$(screen | head -n 7)" = "$expected_menu" ] || fail "keys from a pipe: the box is not drawn"
 screen | grep -q -F "Do another (y/n)?" || fail "keys from a pipe: no question"
 
-# Keys from the console, the output into a file: the bytes keys from a pipe give.
+# Keys from the console, the output into a file: the bytes keys from a pipe give. Ctrl-C
+# before each key is ignored at every key wait.
 start "$emulator '$program' --seed=1 > '$work/keyed'; echo RUN-ENDED; sleep 600"
+# The menu in the file: the program waits for its first key, and has its handlers.
+for _ in $(seq 300); do
+  [ -s "$work/keyed" ] && break
+  sleep 0.1
+done
 for key in c x n; do
   # Each key once the one before it has been answered: the file grows at each wait.
-  size=$(wc -c < "$work/keyed" 2>/dev/null || echo 0)
+  size=$(wc -c < "$work/keyed")
+  tmux -L "$socket" send-keys -t run C-c
   tmux -L "$socket" send-keys -t run "$key"
   for _ in $(seq 300); do
     if [ "$(wc -c < "$work/keyed")" -gt "$size" ] || screen | grep -q RUN-ENDED; then
@@ -131,4 +139,5 @@ done
 wait_for "RUN-ENDED"
 printf 'cxn' | "$@" "$program" --seed=1 > "$work/piped"
 cmp -s "$work/keyed" "$work/piped" || fail "keys from the console into a file: not the piped bytes"
+
 echo "the wine console shows the menu, the keys and the end as the PC does, and is as it was"
