@@ -3,9 +3,10 @@
 # draws the screen itself, so its bytes are not the program's): the menu box at the top left,
 # a key that acts without Enter, F7 at the question (0 and 65, "A": a turn of style A at
 # once), and Alt-F7 at the story wait (0 and 110, "n": the end of the run); then the console's
-# modes and code pages, the same after a run as before it; and Ctrl-C at every key wait,
-# ignored.
-# Usage: wine_console_test.sh PROGRAM CONSOLE_MODES EMULATOR...
+# modes and code pages, the same after a run as before it; Ctrl-C at every key wait, ignored;
+# and key events written into the console's input (console_input.exe): a key with a repeat
+# count, and a Ctrl-Z inside a typed line, which ends the words of a custom entry.
+# Usage: wine_console_test.sh PROGRAM CONSOLE_MODES CONSOLE_INPUT EMULATOR...
 set -eu
 # A UTF-8 terminal of its own, whatever the caller's: tmux and wine's console both draw the box
 # characters only in a UTF-8 locale.
@@ -13,7 +14,8 @@ export LC_ALL=C.UTF-8 TERM=xterm-256color
 unset LANG LANGUAGE
 program=$(realpath "$1")
 console_modes=$(realpath "$2")
-shift 2
+console_input=$(realpath "$3")
+shift 3
 # The emulator with its paths made absolute: the last session runs in a folder of its own.
 emulator=""
 for part in "$@"; do
@@ -140,4 +142,23 @@ wait_for "RUN-ENDED"
 printf 'cxn' | "$@" "$program" --seed=1 > "$work/piped"
 cmp -s "$work/keyed" "$work/piped" || fail "keys from the console into a file: not the piped bytes"
 
+# Key events written into the console's input before the program starts, as Windows gives
+# them: one record of c with a repeat count of 3 is three c's (a story, its key, another turn).
+cp "$console_input" "$work/"
+start "cd '$work' && $emulator cmd /c 'console_input.exe c*3 x x n & $(basename "$program") --seed=1 > repeated'; echo RUN-ENDED; sleep 600"
+wait_for "RUN-ENDED"
+printf 'cccxxn' | "$@" "$program" --seed=1 > "$work/piped"
+cmp -s "$work/repeated" "$work/piped" || fail "a repeat count of 3: not three keys"
+
+# A Ctrl-Z typed inside the line of a custom entry (U+001A, which wine's console swallows when
+# it is typed) ends the words there: the 28 prompts and the story are those of a pipe that
+# ends after "cat"; then the keys go on, and the question is asked.
+start "cd '$work' && $emulator cmd /c 'console_input.exe d c a t ctrl-z enter x n & $(basename "$program") --seed=3 > ended'; echo RUN-ENDED; sleep 600"
+wait_for "RUN-ENDED"
+printf 'dcat' | "$@" "$program" --seed=3 > "$work/piped"
+size=$(wc -c < "$work/piped")
+head -c "$size" "$work/ended" | cmp -s - "$work/piped" ||
+  fail "a Ctrl-Z in the line: not the words of a pipe that ends there"
+tail -c +"$((size + 1))" "$work/ended" | grep -q -F "Do another (y/n)?" ||
+  fail "a Ctrl-Z in the line: the keys ended too"
 echo "the wine console shows the menu, the keys and the end as the PC does, and is as it was"
