@@ -8,6 +8,7 @@
 #include "console/escapes.h"
 #include "console/text_conversion.h"
 #include "console_keys.h"
+#include "input_modes.h"
 #include "windows_errors.h"
 
 #include <windows.h>
@@ -67,13 +68,6 @@ LONG WINAPI on_fatal_error(EXCEPTION_POINTERS *) {
   return EXCEPTION_CONTINUE_SEARCH;
 }
 
-DWORD key_mode_of(DWORD user) {
-  return user & ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_PROCESSED_INPUT);
-}
-
-DWORD line_mode_of(DWORD user) {
-  return user | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_PROCESSED_INPUT;
-}
 
 bool is_console_handle(HANDLE h) {
   DWORD mode = 0;
