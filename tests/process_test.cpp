@@ -159,11 +159,11 @@ TEST_P(Arguments, AreReadAsGnuProgramsReadThem) {
 // The usage names the manual page and the pipe; the version has a second line, the licence.
 const char *const usage =
     "Usage: twaddle [-s STYLE] [--seed=N] [-w FILE] [--help | --version]\n"
-    "Writes short nonsense stories: eight sentences filled with words drawn at random.\n"
+    "Writes short nonsense stories: eight sentences filled with random words.\n"
     "Without -s it shows a menu of styles: A Center City, B Vulgar, C Nerd, D Custom\n"
     "(type 28 words); n quits at the question.\n"
     "\n"
-    "  -s, --style=STYLE  tell one story of STYLE (a, b, c or d) and end, with no menu\n"
+    "  -s, --style=STYLE  tell one story of STYLE (a, b, c or d), with no menu\n"
     "      --seed=N       seed the random choice with N (0 to 65535), not the clock\n"
     "  -w, --words=FILE   the 28 custom words from FILE, one or more a line\n"
     "  -h, --help         show this and end\n"
@@ -282,6 +282,20 @@ INSTANTIATE_TEST_SUITE_P(
     case_name);
 
 // A value missing at the end of the line, with optind left one past the end, as musl's
+// The usage fits a terminal of 80 columns with the cursor after it, and goes out in one write.
+TEST(Arguments, UsageFitsEightyColumnsInOneWrite) {
+  process_options o;
+  o.arguments = {"--help"};
+  const process_result r = run_program(o);
+  ASSERT_TRUE(exited_with(r.status, 0));
+  std::size_t from = 0;
+  for (std::size_t end = r.out.find('\n'); end != std::string::npos;
+       from = end + 1, end = r.out.find('\n', from)) {
+    EXPECT_LE(end - from, 79U) << r.out.substr(from, end - from);
+  }
+  EXPECT_EQ(r.writes.size(), 1U);
+}
+
 // getopt_long leaves it and POSIX allows: the shim makes the C library's do so.
 TEST(Arguments, MissingValueWithOptindPastTheEnd) {
   TWADDLE_SKIP_WITHOUT_PRELOAD();

@@ -12,11 +12,11 @@ namespace {
 
 constexpr std::string_view usage =
     "Usage: twaddle [-s STYLE] [--seed=N] [-w FILE] [--help | --version]\n"
-    "Writes short nonsense stories: eight sentences filled with words drawn at random.\n"
+    "Writes short nonsense stories: eight sentences filled with random words.\n"
     "Without -s it shows a menu of styles: A Center City, B Vulgar, C Nerd, D Custom\n"
     "(type 28 words); n quits at the question.\n"
     "\n"
-    "  -s, --style=STYLE  tell one story of STYLE (a, b, c or d) and end, with no menu\n"
+    "  -s, --style=STYLE  tell one story of STYLE (a, b, c or d), with no menu\n"
     "      --seed=N       seed the random choice with N (0 to 65535), not the clock\n"
     "  -w, --words=FILE   the 28 custom words from FILE, one or more a line\n"
     "  -h, --help         show this and end\n"
