@@ -76,7 +76,11 @@ check "end of input at the menu" 'c' --seed=5
 check "story alone" '' -s c --seed=1
 check "story alone of typed words" "$words" -s d --seed=6
 check "words from a file" 'd xn' --seed=7 "--words=$work/words"
-check "help" '' --help
+# Only the usage's end is the platform's own: it names the manual and a pipe as each has them.
+case $program in
+*.exe) ;;
+*) check "help" '' --help ;;
+esac
 check "version" '' --version
 check "a bad style" '' -s x
 check "a missing value" '' -s

@@ -50,6 +50,13 @@ byte_sink &standard_error();
 // it reports none; 0 when standard output is neither.
 int screen_columns();
 
+// Platform: the last lines of the usage: how keys come from a pipe in the platform's own
+// shell, and where more is told.
+std::string_view usage_ending();
+// Platform: whether an argument is the platform's own way to ask for the usage, besides -h
+// and --help (Windows's /? and -?).
+bool asks_for_help(std::string_view argument);
+
 // What a run does on a console.
 using play_function = void (*)(console &con, void *context);
 

@@ -1,6 +1,7 @@
 #include "command_line.h"
 
 #include "console/messages.h"
+#include "console/platform.h"
 #include "version.h"
 
 #include <getopt.h>
@@ -21,9 +22,7 @@ constexpr std::string_view usage =
     "  -w, --words=FILE   the 28 custom words from FILE, one or more a line\n"
     "  -h, --help         show this and end\n"
     "  -V, --version      show the version and end\n"
-    "\n"
-    "Keys and words can also come from a pipe: printf 'c n' | twaddle\n"
-    "More in: man 6 twaddle\n";
+    "\n"; // and the platform's usage_ending()
 
 constexpr std::string_view version = "twaddle " TWADDLE_VERSION "\n"
                                      "Copyright (c) 2026 the twaddle authors;"
@@ -182,6 +181,12 @@ command read_command_line(int argc, char *argv[]) {
       break;
     }
     default: {
+      if (asks_for_help(written)) {
+        if (answer_first.what == command::action::play) {
+          answer_first.what = command::action::help;
+        }
+        break;
+      }
       // An unknown short option (optopt names it), or a long one that is unknown, ambiguous
       // or given a value it does not take (optopt is 0 or the option's own letter).
       static char possibilities[128];
@@ -199,6 +204,11 @@ command read_command_line(int argc, char *argv[]) {
     }
     }
   }
+  for (int i = optind; i < argc && answer_first.what == command::action::play; ++i) {
+    if (asks_for_help(argv[i])) {
+      answer_first.what = command::action::help;
+    }
+  }
   if (answer_first.what != command::action::play) {
     return answer_first;
   }
@@ -210,8 +220,16 @@ command read_command_line(int argc, char *argv[]) {
 
 int answer(const command &c) {
   switch (c.what) {
-  case command::action::help:
-    return print(usage) ? 0 : 1;
+  case command::action::help: {
+    // Gathered, so that the usage goes out in one write.
+    static char whole[1024];
+    const std::string_view ending = usage_ending();
+    const std::size_t size = usage.size() + ending.size();
+    static_assert(usage.size() + 256 <= sizeof whole, "room for an ending of 256 bytes");
+    usage.copy(whole, usage.size());
+    ending.copy(whole + usage.size(), sizeof whole - usage.size());
+    return print(std::string_view(whole, size < sizeof whole ? size : sizeof whole)) ? 0 : 1;
+  }
   case command::action::version:
     return print(version) ? 0 : 1;
   case command::action::misuse:

@@ -91,6 +91,15 @@ bytes_read file_source::read_some(std::span<char> into) {
   return {bytes_read::outcome::bytes, static_cast<std::size_t>(n)};
 }
 
+std::string_view usage_ending() {
+  return "Keys and words can also come from a pipe: printf 'c n' | twaddle\n"
+         "More in: man 6 twaddle\n";
+}
+
+bool asks_for_help(std::string_view) {
+  return false; // -h and --help
+}
+
 int screen_columns() {
   if (isatty(STDOUT_FILENO) == 0) {
     return 0;

@@ -68,7 +68,6 @@ LONG WINAPI on_fatal_error(EXCEPTION_POINTERS *) {
   return EXCEPTION_CONTINUE_SEARCH;
 }
 
-
 bool is_console_handle(HANDLE h) {
   DWORD mode = 0;
   return h != INVALID_HANDLE_VALUE && h != nullptr && GetConsoleMode(h, &mode) != 0;
@@ -288,6 +287,15 @@ void file_source::close() {
     CloseHandle(reinterpret_cast<HANDLE>(handle_));
     open_ = false;
   }
+}
+
+std::string_view usage_ending() {
+  return "Keys and words can also come from a pipe: echo c n | twaddle\n"
+         "More in: twaddle.html, beside twaddle.exe\n";
+}
+
+bool asks_for_help(std::string_view argument) {
+  return argument == "/?" || argument == "-?";
 }
 
 int screen_columns() {
