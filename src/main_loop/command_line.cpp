@@ -24,9 +24,8 @@ constexpr std::string_view usage =
     "  -V, --version      show the version and end\n"
     "\n"; // and the platform's usage_ending()
 
-constexpr std::string_view version = "twaddle " TWADDLE_VERSION "\n"
-                                     "Copyright (c) 2026 the twaddle authors;"
-                                     " released under the MIT License.\n";
+constexpr std::string_view version =
+    "twaddle " TWADDLE_VERSION "\n" TWADDLE_COPYRIGHT "; released under the MIT License.\n";
 
 constexpr int seed_option = 1000; // --seed has no short form
 
