@@ -1,0 +1,47 @@
+#!/bin/sh
+# The Windows release ZIP as CPack makes it: one folder holding exactly twaddle.exe, stripped,
+# with its icon and its version; README.txt and LICENSE.txt with CRLF line ends; and the
+# manual page as HTML. The program from it runs.
+# Usage: release_zip_test.sh ZIP VERSION EMULATOR...
+set -eu
+zip=$1
+version=$2
+shift 2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() {
+  echo "$1"
+  exit 1
+}
+folder="twaddle-$version-win64"
+[ "$(basename "$zip")" = "$folder.zip" ] || fail "the ZIP is called $(basename "$zip")"
+unzip -q -d "$work" "$zip"
+listed=$(cd "$work" && find . -type f | sort | tr '\n' ' ')
+want="./$folder/LICENSE.txt ./$folder/README.txt ./$folder/twaddle.exe ./$folder/twaddle.html "
+[ "$listed" = "$want" ] || fail "the ZIP holds: $listed"
+dir="$work/$folder"
+for text in README.txt LICENSE.txt; do
+  lines=$(wc -l <"$dir/$text")
+  crlf=$(grep -c "$(printf '\r')\$" "$dir/$text" || true)
+  [ "$lines" -gt 0 ] && [ "$lines" = "$crlf" ] || fail "$text: $crlf of $lines lines end in CRLF"
+done
+grep -q -F '<title>TWADDLE</title>' "$dir/twaddle.html" ||
+  fail "twaddle.html is not the manual page"
+exe="$dir/twaddle.exe"
+if x86_64-w64-mingw32-objdump -h "$exe" | grep -q -F .debug; then
+  fail "twaddle.exe is not stripped"
+fi
+resources=$(wrestool -l "$exe")
+echo "$resources" | grep -q 'type=group_icon' || fail "twaddle.exe has no icon"
+strings_of_version=$(wrestool -x --raw --type=16 "$exe" | tr -d '\000')
+for field in "ProductNametwaddle" "FileVersion$version" "ProductVersion$version" \
+  "CompanyNamethe twaddle authors" "LegalCopyrightCopyright (c) 2026 the twaddle authors"; do
+  case $strings_of_version in
+  *"$field"*) ;;
+  *) fail "the version resource lacks $field" ;;
+  esac
+done
+"$@" "$exe" --version | grep -q -F "twaddle $version" || fail "the program from the ZIP does not run"
+printf 'c n' | "$@" "$exe" --seed=1 | grep -q -F 'Do another (y/n)?' ||
+  fail "the program from the ZIP tells no story"
+echo "the release ZIP holds what it should, and its program runs"
