@@ -28,11 +28,11 @@ eval "set -- $emulator"
 # Each session on a tmux server of its own, so that one going away never meets the next.
 sessions=0
 socket="twaddle-wine-$$-0"
-start() {
+start() { # command [columns]
   tmux -L "$socket" kill-server 2>/dev/null || true
   sessions=$((sessions + 1))
   socket="twaddle-wine-$$-$sessions"
-  tmux -u -L "$socket" new-session -d -s run -x 80 -y 25 "$1"
+  tmux -u -L "$socket" new-session -d -s run -x "${2:-80}" -y 25 "$1"
 }
 status_file=$(mktemp)
 work=$(mktemp -d)
@@ -161,4 +161,18 @@ head -c "$size" "$work/ended" | cmp -s - "$work/piped" ||
   fail "a Ctrl-Z in the line: not the words of a pipe that ends there"
 tail -c +"$((size + 1))" "$work/ended" | grep -q -F "Do another (y/n)?" ||
   fail "a Ctrl-Z in the line: the keys ended too"
+# A story alone on a console of 40 columns is broken at blanks to its width: no line is wider,
+# and the words are those of the piped story. Wine's console breaks a line that is too long
+# wherever it reaches the edge, so a story broken too wide, or not at all, has cut words.
+start "$emulator '$program' -s c --seed=1; echo RUN-ENDED; sleep 600" 40
+wait_for "RUN-ENDED"
+told=$(tmux -L "$socket" capture-pane -p -J -t run | sed '/RUN-ENDED/,$d')
+wide=$(printf '%s\n' "$told" | awk 'length($0) > 40')
+[ -z "$wide" ] || fail "a story alone on 40 columns has a line wider: $wide"
+[ "$(printf '%s\n' "$told" | wc -l)" -gt 1 ] || fail "a story alone on 40 columns is not broken"
+words() { tr -s ' \n' '  ' | sed 's/ $//'; }
+piped=$("$@" "$program" -s c --seed=1 </dev/null | words)
+[ "$(printf '%s\n' "$told" | words)" = "$piped" ] ||
+  fail "a story alone on 40 columns: not the words of the piped story"
+
 echo "the wine console shows the menu, the keys and the end as the PC does, and is as it was"
