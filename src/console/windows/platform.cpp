@@ -107,29 +107,44 @@ private:
   utf8_to_utf16 convert_;
 };
 
+// The console's own line input, read as UTF-16 and given as UTF-8: the words of a custom
+// entry, whatever the console's code page. A Ctrl-Z typed in a line ends the input, as on the
+// PC.
+class console_lines final : public byte_source {
+public:
+  explicit console_lines(HANDLE in) : in_(in) {}
+  bytes_read read_some(std::span<char> into) override;
+  int error() const { return error_; }
+
+private:
+  HANDLE in_;
+  utf16_to_utf8 convert_;
+  bool ended_ = false;
+  int error_ = 0;
+};
+
 // The console's keyboard: key events for keys, its line input for typed words.
 class console_keyboard final : public key_source, public byte_source {
 public:
-  explicit console_keyboard(HANDLE in) : in_(in) {}
+  explicit console_keyboard(HANDLE in) : in_(in), lines_(in) {}
   key_read next_key() override;
   bool alone() const override { return false; }
   std::optional<unsigned char> suspend_key() const override { return std::nullopt; }
   void suspend() override {}
   void line_input() override;
   void key_input() override;
-  bytes_read read_some(std::span<char> into) override;
-  int error() const { return error_; }
+  bytes_read read_some(std::span<char> into) override { return lines_.read_some(into); }
+  int error() const { return error_ != 0 ? error_ : lines_.error(); }
 
 private:
   HANDLE in_;
+  console_lines lines_;
   console_keys keys_;
   unsigned char codes_[2] = {};
   std::size_t next_ = 0;
   std::size_t count_ = 0;
   WORD repeats_ = 0;
   KEY_EVENT_RECORD repeated_{};
-  utf16_to_utf8 convert_;
-  bool words_ended_ = false;
   int error_ = 0;
 };
 
@@ -240,13 +255,13 @@ void console_keyboard::key_input() {
   state.key_mode = 1;
 }
 
-bytes_read console_keyboard::read_some(std::span<char> into) {
+bytes_read console_lines::read_some(std::span<char> into) {
   // Three bytes of UTF-8 at most for each code unit, and four for a surrogate pair held back.
   constexpr std::size_t most_units = 1024;
   char16_t units[most_units];
   const std::size_t room = into.size() < 8 ? 1 : (into.size() - 4) / 3;
   const DWORD ask = static_cast<DWORD>(room < most_units ? room : most_units);
-  while (!words_ended_) {
+  while (!ended_) {
     DWORD got = 0;
     if (ReadConsoleW(in_, units, ask, &got, nullptr) == 0) {
       error_ = errno_of(GetLastError());
@@ -258,7 +273,7 @@ bytes_read console_keyboard::read_some(std::span<char> into) {
     // Ctrl-Z typed in a line marks the end of input, as on the PC.
     for (DWORD i = 0; i < got; ++i) {
       if (units[i] == 0x1A) {
-        words_ended_ = true;
+        ended_ = true;
         got = i;
         break;
       }
@@ -267,7 +282,7 @@ bytes_read console_keyboard::read_some(std::span<char> into) {
       return {bytes_read::outcome::bytes, n};
     }
   }
-  words_ended_ = true;
+  ended_ = true;
   return {bytes_read::outcome::ended};
 }
 
