@@ -6,6 +6,8 @@
 //   X*N           the character X in one record with a repeat count of N
 //   ctrl-z        Ctrl-Z, which types U+001A
 //   enter         Enter, which types a carriage return
+//   space         the space bar
+//   e-acute       é (U+00E9), typed without a virtual key, as a layout's dead keys give it
 #include <windows.h>
 
 #include <cstdlib>
@@ -57,6 +59,12 @@ int main(int argc, char *argv[]) {
     } else if (std::strcmp(a, "enter") == 0) {
       c = L'\r';
       virtual_key = VK_RETURN;
+    } else if (std::strcmp(a, "space") == 0) {
+      c = L' ';
+      virtual_key = VK_SPACE;
+    } else if (std::strcmp(a, "e-acute") == 0) {
+      c = 0x00E9;
+      virtual_key = 0;
     } else if (a[0] != '\0' && a[1] == '*') {
       repeats = static_cast<WORD>(std::atoi(a + 2));
     } else if (a[0] == '\0' || a[1] != '\0') {

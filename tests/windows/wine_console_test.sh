@@ -161,6 +161,19 @@ head -c "$size" "$work/ended" | cmp -s - "$work/piped" ||
   fail "a Ctrl-Z in the line: not the words of a pipe that ends there"
 tail -c +"$((size + 1))" "$work/ended" | grep -q -F "Do another (y/n)?" ||
   fail "a Ctrl-Z in the line: the keys ended too"
+# The words of a story alone typed at the console, under code page 850: é is read as Unicode,
+# as a custom entry reads it, so the story holds the bytes of a piped é.
+typed="e-acute"
+piped_words="é"
+for letter in a b c d e f g h i j k l m n o p q r s t u v w x y z A; do
+  typed="$typed space $letter"
+  piped_words="$piped_words $letter"
+done
+start "cd '$work' && $emulator cmd /c 'chcp 850 >nul & console_input.exe $typed enter & $(basename "$program") -s d --seed=3 > alone'; echo RUN-ENDED; sleep 600"
+wait_for "RUN-ENDED"
+printf '%s\n' "$piped_words" | "$@" "$program" -s d --seed=3 > "$work/piped"
+cmp -s "$work/alone" "$work/piped" || fail "a story alone of words typed under code page 850: not the piped bytes"
+
 # A story alone on a console of 40 columns is broken at blanks to its width: no line is wider,
 # and the words are those of the piped story. Wine's console breaks a line that is too long
 # wherever it reaches the edge, so a story broken too wide, or not at all, has cut words.

@@ -108,8 +108,8 @@ private:
 };
 
 // The console's own line input, read as UTF-16 and given as UTF-8: the words of a custom
-// entry, whatever the console's code page. A Ctrl-Z typed in a line ends the input, as on the
-// PC.
+// entry, and of a story alone typed at the console, whatever the console's code page. A Ctrl-Z
+// typed in a line ends the input, as on the PC.
 class console_lines final : public byte_source {
 public:
   explicit console_lines(HANDLE in) : in_(in) {}
@@ -152,6 +152,13 @@ private:
 
 bytes_read file_source::read_some(std::span<char> into) {
   const HANDLE handle = reinterpret_cast<HANDLE>(handle_);
+  if (is_console_handle(handle)) {
+    // Typed at the console: read as the words of a custom entry are.
+    static console_lines typed(handle);
+    const bytes_read got = typed.read_some(into);
+    error_ = typed.error();
+    return got;
+  }
   DWORD got = 0;
   const DWORD size = into.size() > 65536 ? 65536 : static_cast<DWORD>(into.size());
   if (ReadFile(handle, into.data(), size, &got, nullptr) == 0) {
