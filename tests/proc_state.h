@@ -91,8 +91,10 @@ inline long voluntary_switches(pid_t pid) {
   }
   long count = -1;
   char line[256];
+  constexpr std::string_view field = "voluntary_ctxt_switches:";
   while (std::fgets(line, sizeof line, f) != nullptr) {
-    if (std::sscanf(line, "voluntary_ctxt_switches: %ld", &count) == 1) {
+    if (std::string_view(line).starts_with(field)) {
+      count = std::strtol(line + field.size(), nullptr, 10);
       break;
     }
   }
@@ -111,12 +113,13 @@ inline unsigned long long signal_set(pid_t pid, const char *field) {
   }
   unsigned long long set = 0;
   char line[256];
-  char name[32];
+  const std::string_view name(field);
   while (std::fgets(line, sizeof line, f) != nullptr) {
-    if (std::sscanf(line, "%31[^:]: %llx", name, &set) == 2 && std::string_view(name) == field) {
+    const std::string_view here(line);
+    if (here.starts_with(name) && here.substr(name.size()).starts_with(":")) {
+      set = std::strtoull(line + name.size() + 1, nullptr, 16);
       break;
     }
-    set = 0;
   }
   (void)std::fclose(f);
   return set;
