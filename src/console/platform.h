@@ -50,6 +50,11 @@ byte_sink &standard_error();
 // it reports none; 0 when standard output is neither.
 int screen_columns();
 
+// Platform: the command line's arguments, in UTF-8. POSIX gives them so; Windows gives argv in
+// the ANSI code page, so there the line is taken anew as UTF-16 and split as the C runtime
+// splits it. The span's element past the end is a null pointer, as argv's is.
+std::span<char *> command_arguments(int argc, char *argv[]);
+
 // Platform: the last lines of the usage: how keys come from a pipe in the platform's own
 // shell, and where more is told.
 std::string_view usage_ending();

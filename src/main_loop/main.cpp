@@ -7,6 +7,7 @@
 #include "vocabulary/custom_words.h"
 
 #include <cstdio>
+#include <span>
 
 namespace {
 
@@ -20,7 +21,9 @@ void too_few_words(const char *from, int words) {
 } // namespace
 
 int main(int argc, char *argv[]) {
-  const twaddle::command asked = twaddle::read_command_line(argc, argv);
+  const std::span<char *> arguments = twaddle::command_arguments(argc, argv);
+  const twaddle::command asked =
+      twaddle::read_command_line(static_cast<int>(arguments.size()), arguments.data());
   if (asked.what != twaddle::command::action::play) {
     return twaddle::answer(asked);
   }

@@ -91,6 +91,10 @@ bytes_read file_source::read_some(std::span<char> into) {
   return {bytes_read::outcome::bytes, static_cast<std::size_t>(n)};
 }
 
+std::span<char *> command_arguments(int argc, char *argv[]) {
+  return {argv, static_cast<std::size_t>(argc)};
+}
+
 std::string_view usage_ending() {
   return "Keys and words can also come from a pipe: printf 'c n' | twaddle\n"
          "More in: man 6 twaddle\n";

@@ -4,6 +4,7 @@
 // program's own bytes: UTF-8, LF only, in 512-byte writes, as on every other platform.
 #include "console/platform.h"
 
+#include "command_line_split.h"
 #include "console/console_core.h"
 #include "console/escapes.h"
 #include "console/text_conversion.h"
@@ -14,6 +15,7 @@
 #include <windows.h>
 
 #include <cerrno>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -298,8 +300,17 @@ file_source file_source::standard_input() {
 }
 
 file_source file_source::open(const char *path) {
-  const HANDLE h = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                               FILE_ATTRIBUTE_NORMAL, nullptr);
+  // The name in UTF-16, so that any name opens, whatever the ANSI code page holds.
+  static char16_t wide[32768];
+  const std::size_t size = std::strlen(path);
+  if (size >= sizeof wide / sizeof wide[0] - 1) {
+    return {reinterpret_cast<std::intptr_t>(INVALID_HANDLE_VALUE), false, ENAMETOOLONG};
+  }
+  utf8_to_utf16 convert;
+  wide[convert.convert(path, size, wide)] = 0;
+  const HANDLE h =
+      CreateFileW(reinterpret_cast<const wchar_t *>(wide), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   const bool opened = h != INVALID_HANDLE_VALUE;
   return {reinterpret_cast<std::intptr_t>(h), opened, opened ? 0 : errno_of(GetLastError())};
 }
@@ -309,6 +320,27 @@ void file_source::close() {
     CloseHandle(reinterpret_cast<HANDLE>(handle_));
     open_ = false;
   }
+}
+
+std::span<char *> command_arguments(int argc, char *argv[]) {
+  // A command line holds at most 32767 UTF-16 units, each of which is 3 bytes of UTF-8 at most
+  // (a pair of surrogates 4), and at most half as many arguments.
+  constexpr std::size_t most_units = 32767;
+  static char text[3 * most_units + 4];
+  static char *args[most_units / 2 + 2];
+  const auto *line = reinterpret_cast<const char16_t *>(GetCommandLineW());
+  std::size_t units = 0;
+  while (line != nullptr && units < most_units && line[units] != 0) {
+    ++units;
+  }
+  utf16_to_utf8 convert;
+  text[line != nullptr ? convert.convert(line, units, text) : 0] = '\0';
+  const std::size_t count = split_command_line(text, args, most_units / 2 + 1);
+  if (argc < 0 || count != static_cast<std::size_t>(argc)) {
+    return {argv, static_cast<std::size_t>(argc < 0 ? 0 : argc)}; // the runtime's arguments stand
+  }
+  args[count] = nullptr;
+  return {args, count};
 }
 
 std::string_view usage_ending() {
