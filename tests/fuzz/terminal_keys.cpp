@@ -320,6 +320,149 @@ std::optional<std::string> mouse_report(terminal t, const key_event &e, bool utf
   return std::nullopt;
 }
 
+// The second byte that a UTF-8 lead byte allows, as the standard's table of well-formed
+// sequences gives it; {0, -1} for a byte that starts no character.
+struct second_range {
+  int low, high, length;
+};
+second_range second_after(int lead) {
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    return {0x80, 0xBF, 2};
+  }
+  if (lead == 0xE0) {
+    return {0xA0, 0xBF, 3};
+  }
+  if (lead == 0xED) {
+    return {0x80, 0x9F, 3};
+  }
+  if (lead >= 0xE1 && lead <= 0xEF) {
+    return {0x80, 0xBF, 3};
+  }
+  if (lead == 0xF0) {
+    return {0x90, 0xBF, 4};
+  }
+  if (lead == 0xF4) {
+    return {0x80, 0x8F, 4};
+  }
+  if (lead >= 0xF1 && lead <= 0xF3) {
+    return {0x80, 0xBF, 4};
+  }
+  return {0, -1, 1};
+}
+
+// Bytes that are no well-formed UTF-8 as a terminal's keys: one code for each byte, the byte
+// itself. From a UTF-8 terminal a lead byte and the bytes that continue it as far as they go
+// are one key press; every other byte is a press of its own, as every byte is from an 8-bit
+// terminal.
+std::vector<sent_key> presses_of_bytes(const std::string &bytes, bool utf8) {
+  std::vector<sent_key> out;
+  for (std::size_t i = 0; i < bytes.size();) {
+    std::size_t n = 1;
+    if (utf8) {
+      const second_range r = second_after(static_cast<unsigned char>(bytes[i]));
+      for (int k = 1; k < r.length && i + n < bytes.size(); ++k, ++n) {
+        const int b = static_cast<unsigned char>(bytes[i + n]);
+        const bool fits = k == 1 ? b >= r.low && b <= r.high : b >= 0x80 && b <= 0xBF;
+        if (!fits) {
+          break;
+        }
+      }
+    }
+    sent_key k;
+    k.bytes = bytes.substr(i, n);
+    for (const char c : k.bytes) {
+      k.codes.push_back(static_cast<unsigned char>(c));
+    }
+    k.alone = n == 1;
+    out.push_back(k);
+    i += n;
+  }
+  return out;
+}
+
+// What no key event makes, from three bytes of the fuzzer's input:
+//   0  ill-formed UTF-8: an over-long form, a surrogate, a code point past U+10FFFF, a byte
+//      of F5 to FF, a stray continuation byte, or a lead byte cut short by a letter;
+//   1  ESC O or ESC [ [ followed at once by a byte that ends no key: Alt-O and that byte, or
+//      Escape and that byte;
+//   2  a paste that pauses for less than the paste timeout in its middle: no code;
+//   3  a paste's end marker with no paste before it: no code.
+std::vector<sent_key> odd_input(int what, int a, int b, int c, bool utf8) {
+  const auto continuation = [](int x) { return static_cast<char>(0x80 | (x & 0x3F)); };
+  switch (what) {
+  case 0: {
+    std::string bytes;
+    switch (a % 6) {
+    case 0: // over-long: C0 or C1 and one byte, E0 with 80 to 9F, F0 with 80 to 8F
+      if (b % 3 == 0) {
+        bytes = {static_cast<char>(0xC0 | (c & 1)), continuation(b)};
+      } else if (b % 3 == 1) {
+        bytes = {'\xE0', static_cast<char>(0x80 | (c & 0x1F)), continuation(b)};
+      } else {
+        bytes = {'\xF0', static_cast<char>(0x80 | (c & 0x0F)), continuation(b), continuation(c)};
+      }
+      break;
+    case 1: // a surrogate, ED A0 to BF
+      bytes = {'\xED', static_cast<char>(0xA0 | (b & 0x1F)), continuation(c)};
+      break;
+    case 2: // past U+10FFFF: F4 90 and up
+      bytes = {'\xF4', static_cast<char>(0x90 | (b & 0x2F)), continuation(c), continuation(b)};
+      break;
+    case 3: // F5 to FF start nothing
+      bytes = {static_cast<char>(0xF5 + b % 11)};
+      break;
+    case 4: // a continuation byte with no lead
+      bytes = {continuation(b)};
+      break;
+    default: { // a lead byte, then fewer continuation bytes than it needs, then a letter
+      const int lead = b % 3 == 0 ? 0xC2 + c % 30 : b % 3 == 1 ? 0xE1 + c % 12 : 0xF1 + c % 3;
+      bytes = {static_cast<char>(lead)};
+      const int given = (b / 3) % (b % 3 + 1); // 0 for a lead of two bytes, up to 2 for four
+      for (int i = 0; i < given; ++i) {
+        bytes += continuation(c + i);
+      }
+      bytes += static_cast<char>('a' + c % 26);
+      break;
+    }
+    }
+    return presses_of_bytes(bytes, utf8);
+  }
+  case 1: {
+    // Bytes that end no key after the prefix; x would be keypad 8 after ESC O (ESC O x).
+    static const std::string followers = "z~\r\t\x01x";
+    const bool ss3 = (a & 1) == 0;
+    const char follower =
+        followers[static_cast<std::size_t>(b) % (followers.size() - (ss3 ? 1 : 0))];
+    sent_key prefix;
+    if (ss3) {
+      prefix.bytes = esc + "O";
+      prefix.codes = {0, alt_scan('O')};
+    } else {
+      prefix.bytes = esc + "[[";
+      prefix.codes = {27};
+    }
+    sent_key after;
+    after.bytes = std::string(1, follower);
+    after.codes = {static_cast<unsigned char>(follower)};
+    after.alone = true;
+    return {prefix, after};
+  }
+  case 2: {
+    // Up to 12 letters before the pause and as many after, a pause of 100 to 879 ms.
+    sent_key first, rest;
+    first.bytes = esc + "[200~" + std::string(static_cast<std::size_t>(a % 13), 'n');
+    first.quiet_ms = 100 + (b * 256 + c) % 780;
+    rest.bytes = std::string(static_cast<std::size_t>(b % 13), 'y') + esc + "[201~";
+    return {first, rest};
+  }
+  default: {
+    sent_key stray;
+    stray.bytes = esc + "[201~";
+    return {stray};
+  }
+  }
+}
+
 } // namespace
 
 const std::vector<pc_key> &pc_keys() {
@@ -577,10 +720,20 @@ std::vector<sent_key> events_from(std::string_view in, bool utf8) {
       e.row = 1 + byte();
       break;
     }
-    default:
-      e.kind = key_event::focus;
-      e.index = byte() & 1;
-      break;
+    default: {
+      // Focus changes, and input that no key event makes but terminals and users send.
+      const int sub = byte();
+      if (sub % 8 < 4) {
+        e.kind = key_event::focus;
+        e.index = sub & 1;
+        break;
+      }
+      for (const sent_key &k : odd_input(sub % 8 - 4, byte(), byte(), byte(), utf8)) {
+        out.push_back(k);
+      }
+      out.back().quiet_ms = std::max(out.back().quiet_ms, extra_quiet);
+      continue;
+    }
     }
     // The terminal the event names, or the first after it that can send it.
     const int first = (b0 >> 3) & 7;
