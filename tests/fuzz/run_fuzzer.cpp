@@ -3,15 +3,18 @@
 // screen, compared with the reference model: the screen at the end, the screen each time the
 // program asks for more input, where the run ends, and how often the suspend key suspended it.
 #include "console/console_core.h"
+#include "console/paste_markers.h"
 #include "doubles/script_console.h"
 #include "main_loop/main_loop.h"
 #include "reference_model.h"
 #include "run_input.h"
 #include "story/random.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -99,19 +102,101 @@ private:
   const twaddle::console_core *core_ = nullptr;
 };
 
+// Typed words as a terminal sends them, bracketed paste markers and all. Written apart from the
+// program: where the markers are, and what the model is given in their place (nothing).
+class typed_text {
+public:
+  // `raw` with the suspend key's bytes in it, which the terminal takes out before the program
+  // reads anything: markers are found in what is left.
+  typed_text(std::string_view raw, std::optional<unsigned char> stop) {
+    std::vector<std::size_t> at; // where each byte of what is left stands in raw
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+      if (!stop || static_cast<unsigned char>(raw[i]) != *stop) {
+        left_ += raw[i];
+        at.push_back(i);
+      }
+    }
+    std::vector<bool> in_marker(left_.size(), false);
+    for (std::size_t i = 0; i + marker_size <= left_.size();) {
+      if (is_marker(std::string_view(left_).substr(i, marker_size))) {
+        std::fill_n(in_marker.begin() + static_cast<std::ptrdiff_t>(i), marker_size, true);
+        i += marker_size;
+      } else {
+        ++i;
+      }
+    }
+    std::vector<bool> dropped(raw.size(), false);
+    text_before_.push_back(0);
+    for (std::size_t i = 0; i < left_.size(); ++i) {
+      dropped[at[i]] = in_marker[i];
+      text_before_.push_back(text_before_.back() + (in_marker[i] ? 0 : 1));
+    }
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+      if (!dropped[i]) {
+        model_ += raw[i];
+      }
+    }
+  }
+  // What the model is given: the raw text without its markers, the suspend keys kept.
+  const std::string &model() const { return model_; }
+  // Where in the model's text the program is when it has been handed the first `taken` bytes
+  // of what is left: the text among them. Bytes the program's filter holds back, as what may
+  // begin a marker, count as taken: they are no blanks, so the model writes nothing between
+  // asking for the first of them and for the byte after them, unless the suspend key comes
+  // there, which the model meets after them, as the program does.
+  std::size_t position(std::size_t taken) const { return text_before_[taken]; }
+
+private:
+  static constexpr std::size_t marker_size = 6;
+  static bool is_marker(std::string_view s) { return s == "\x1b[200~" || s == "\x1b[201~"; }
+  std::string left_;
+  std::vector<std::size_t> text_before_; // for each place in left_, the text before it
+  std::string model_;
+};
+
+// The typed words, read as a terminal reads them: the markers taken out by the program's own
+// filter, each read cut wherever the input's chunks cut it.
 class checked_words final : public twaddle::byte_source {
 public:
-  checked_words(twaddle::string_source &source, checker &check) : source_(source), check_(check) {}
+  checked_words(twaddle::string_source &source, checker &check, const typed_text *typed)
+      : source_(source), check_(check), typed_(typed) {}
   twaddle::bytes_read read_some(std::span<char> into) override {
-    if (!source_.continuing()) { // the prompt shows again before the read goes on
-      check_.asked(check_.model_.at_byte, source_.taken());
+    if (typed_ == nullptr) {
+      check();
+      return source_.read_some(into);
     }
-    return source_.read_some(into);
+    for (;;) {
+      check();
+      const std::size_t held = markers_.take_held(into);
+      const twaddle::bytes_read got = source_.read_some(into.subspan(held));
+      if (got.status == twaddle::bytes_read::outcome::bytes) {
+        if (const std::size_t left = markers_.strip(into, held + got.size); left > 0) {
+          return {twaddle::bytes_read::outcome::bytes, left};
+        }
+        continue; // nothing but markers
+      }
+      if (got.status == twaddle::bytes_read::outcome::continued) {
+        (void)markers_.strip(into, held); // still held
+        return got;
+      }
+      if (held > 0) { // they began no marker after all
+        return {twaddle::bytes_read::outcome::bytes, held};
+      }
+      return got;
+    }
   }
 
 private:
+  void check() {
+    if (!source_.continuing()) { // the prompt shows again before the read goes on
+      const std::size_t taken = source_.taken();
+      check_.asked(check_.model_.at_byte, typed_ != nullptr ? typed_->position(taken) : taken);
+    }
+  }
   twaddle::string_source &source_;
   checker &check_;
+  const typed_text *typed_;
+  twaddle::paste_markers markers_;
 };
 
 class checked_keys final : public twaddle::key_source {
@@ -141,7 +226,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   if (!decode_run(std::string_view(reinterpret_cast<const char *>(data), size), input)) {
     return 0;
   }
-  const reference::script &s = input.s;
+  // With a keyboard the words are typed: the model reads them without their paste markers.
+  std::optional<typed_text> typed;
+  if (input.s.keyboard) {
+    typed.emplace(input.s.words, input.s.suspend_key);
+  }
+  reference::script s = input.s;
+  if (typed) {
+    s.words = typed->model();
+  }
   const std::size_t limit = input.limit;
   const std::vector<std::size_t> &chunks = input.chunks;
   const std::vector<twaddle::key_press> &presses = input.presses;
@@ -150,12 +243,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   checker check(model, s, limit, screen);
   const auto suspends =
       s.suspend_thrown_away ? twaddle::suspend_kind::thrown_away : twaddle::suspend_kind::stops;
-  twaddle::string_source words(s.words, chunks, s.keyboard);
+  twaddle::string_source words(input.s.words, chunks, s.keyboard);
   if (s.keyboard && s.suspend_key) {
     words.stop_at(*s.suspend_key, suspends);
   }
   twaddle::string_keys keys(presses, s.suspend_key, suspends);
-  checked_words checked(words, check);
+  checked_words checked(words, check, typed ? &*typed : nullptr);
   checked_keys keyboard(keys, check);
   twaddle::string_sink sink(screen);
   sink.limit = limit;
