@@ -4,6 +4,7 @@
 #include "console/platform.h"
 #include "version.h"
 
+#include <cstring>
 #include <getopt.h>
 #include <span>
 #include <string_view>
@@ -220,14 +221,17 @@ command read_command_line(int argc, char *argv[]) {
 int answer(const command &c) {
   switch (c.what) {
   case command::action::help: {
-    // Gathered, so that the usage goes out in one write.
+    // Gathered, so that the usage goes out in one write. (Copied with memcpy: string_view's
+    // copy may throw, and unoptimised it brings in the C++ runtime.)
     static char whole[1024];
-    const std::string_view ending = usage_ending();
-    const std::size_t size = usage.size() + ending.size();
     static_assert(usage.size() + 256 <= sizeof whole, "room for an ending of 256 bytes");
-    usage.copy(whole, usage.size());
-    ending.copy(whole + usage.size(), sizeof whole - usage.size());
-    return print(std::string_view(whole, size < sizeof whole ? size : sizeof whole)) ? 0 : 1;
+    const std::string_view ending = usage_ending();
+    const std::size_t kept =
+        ending.size() < sizeof whole - usage.size() ? ending.size() : sizeof whole - usage.size();
+    std::memcpy(whole, usage.data(), usage.size());
+    std::memcpy(whole + usage.size(), ending.data(), kept);
+    const std::size_t size = usage.size() + kept;
+    return print(std::string_view(whole, size)) ? 0 : 1;
   }
   case command::action::version:
     return print(version) ? 0 : 1;
