@@ -239,11 +239,31 @@ TEST(NoJobControl, ATerminalThatIsNotTheControllingOne) {
 
 // Stopped and continued from elsewhere (kill -STOP, kill -CONT) with no shell in between: the
 // terminal is still in key mode as the program left it, which says nothing new of the user's
-// modes. The menu shows again, and the run still ends in the user's modes.
-TEST(NoJobControl, StopAndContinueFromElsewhere) {
-  pty_session run;
+// modes. The menu shows again without a key, and the run still ends in the user's modes. Also
+// when the continue comes after the program has looked for signals but before its key wait
+// blocks: the shim holds the program in that moment, and the wait must still see it.
+struct elsewhere_case {
+  const char *name;
+  friend void PrintTo(const elsewhere_case &c, std::ostream *os) { *os << c.name; }
+  const char *shim;
+};
+
+class StopAndContinueFromElsewhere : public testing::TestWithParam<elsewhere_case> {};
+
+TEST_P(StopAndContinueFromElsewhere, ShowsTheMenuAgain) {
+  const elsewhere_case &c = GetParam();
+  session_options options;
+  if (c.shim != nullptr) {
+    TWADDLE_SKIP_WITHOUT_PRELOAD();
+    options.shim = c.shim;
+  }
+  pty_session run(options);
   ASSERT_TRUE(run.wait_for(clear + menu));
-  ASSERT_TRUE(run.wait_key_mode());
+  if (c.shim == nullptr) {
+    ASSERT_TRUE(run.wait_key_mode());
+  } else {
+    ASSERT_TRUE(eventually([&] { return blocked_in(run.pid(), sleep_calls()); }));
+  }
   kill(run.pid(), SIGSTOP);
   ASSERT_TRUE(run.wait_stopped(true));
   kill(run.pid(), SIGCONT);
@@ -253,24 +273,11 @@ TEST(NoJobControl, StopAndContinueFromElsewhere) {
   finish_run(run);
 }
 
-// A continue that comes after the program has looked for signals but before its key wait
-// blocks: the wait must still see it, and show the menu again without a key. The shim holds
-// the program in that moment.
-TEST(NoJobControl, ContinueJustBeforeTheKeyWaitShowsTheMenu) {
-  TWADDLE_SKIP_WITHOUT_PRELOAD();
-  session_options options;
-  options.shim = "key-poll-late";
-  pty_session run(options);
-  ASSERT_TRUE(run.wait_for(clear + menu));
-  ASSERT_TRUE(eventually([&] { return blocked_in(run.pid(), sleep_calls()); }));
-  kill(run.pid(), SIGSTOP);
-  ASSERT_TRUE(run.wait_stopped(true));
-  kill(run.pid(), SIGCONT);
-  ASSERT_TRUE(run.wait_for_next(clear + menu));
-  run.send("c");
-  ASSERT_TRUE(run.wait_for_story());
-  finish_run(run);
-}
+INSTANTIATE_TEST_SUITE_P(Table, StopAndContinueFromElsewhere,
+                         testing::Values(elsewhere_case{"AtTheKeyWait", nullptr},
+                                         elsewhere_case{"JustBeforeTheKeyWaitBlocks",
+                                                        "key-poll-late"}),
+                         case_name);
 
 // A stop in the middle of a key press, while the program waits for the rest of it: after
 // Escape, within the 50 ms that tell it from a function key, or inside a paste. After `fg`
