@@ -123,6 +123,11 @@ command read_command_line(int argc, char *argv[]) {
   command answer_first{}; // --help or --version, whichever came first
   command play{};         // what to play
   command wrong{};        // the first thing not understood
+  auto first_answer = [&](command::action a) {
+    if (answer_first.what == command::action::play) {
+      answer_first.what = a;
+    }
+  };
   auto first_misuse = [&](const command &c) {
     if (wrong.what == command::action::play) {
       wrong = c;
@@ -141,9 +146,7 @@ command read_command_line(int argc, char *argv[]) {
     switch (c) {
     case 'h':
     case 'V':
-      if (answer_first.what == command::action::play) {
-        answer_first.what = c == 'h' ? command::action::help : command::action::version;
-      }
+      first_answer(c == 'h' ? command::action::help : command::action::version);
       break;
     case 's':
       if (value.empty()) {
@@ -182,9 +185,7 @@ command read_command_line(int argc, char *argv[]) {
     }
     default: {
       if (asks_for_help(written)) {
-        if (answer_first.what == command::action::play) {
-          answer_first.what = command::action::help;
-        }
+        first_answer(command::action::help);
         break;
       }
       // An unknown short option (optopt names it), or a long one that is unknown, ambiguous
@@ -204,9 +205,9 @@ command read_command_line(int argc, char *argv[]) {
     }
     }
   }
-  for (int i = optind; i < argc && answer_first.what == command::action::play; ++i) {
+  for (int i = optind; i < argc; ++i) {
     if (asks_for_help(argv[i])) {
-      answer_first.what = command::action::help;
+      first_answer(command::action::help);
     }
   }
   if (answer_first.what != command::action::play) {
