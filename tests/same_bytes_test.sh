@@ -37,8 +37,10 @@ check() {
     program_status=$?
     set -e
     if ! cmp -s "$work/reference.out" "$work/program.out"; then
-      echo "FAIL $name ($locale): the output differs"
+      echo "FAIL $name ($locale): the output differs (status $program_status," \
+        "the reference's $reference_status)"
       cmp "$work/reference.out" "$work/program.out" || true
+      head -c 300 "$work/program.err"
       failed=1
     elif ! cmp -s "$work/reference.err" "$work/program.err"; then
       echo "FAIL $name ($locale): the messages differ"
