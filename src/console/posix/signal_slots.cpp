@@ -75,8 +75,4 @@ int signal_at(std::size_t slot) {
   return 0;
 }
 
-bool ends_the_program(int sig) {
-  return sig != SIGTSTP && sig != SIGCONT && sig != SIGTTOU && sig != SIGTTIN;
-}
-
 } // namespace twaddle::signal_slots

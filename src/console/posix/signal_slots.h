@@ -19,7 +19,4 @@ std::size_t slot_of(int sig);
 // The signal at a slot; 0 where the system has none there.
 int signal_at(std::size_t slot);
 
-// Whether the signal's default action ends the process: all but the four of job control.
-bool ends_the_program(int sig);
-
 } // namespace twaddle::signal_slots
