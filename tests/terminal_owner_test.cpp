@@ -12,7 +12,7 @@ namespace twaddle::test {
 namespace {
 
 // The signal handlers share one set of saved modes, so only one terminal object may have the
-// terminal at a time; a second one made meanwhile does nothing, its restore() included.
+// terminal at a time; a second one made meanwhile does nothing, its give_back() included.
 // Run in a child whose standard input is a fresh pseudo-terminal; the exit status has one bit
 // for each check that failed.
 TEST(TerminalObject, OnlyOneHasTheTerminalAtATime) {
@@ -28,11 +28,11 @@ TEST(TerminalObject, OnlyOneHasTheTerminalAtATime) {
       terminal second;
       failed |= first.active() ? 0 : 1;
       failed |= second.active() ? 2 : 0;
-      second.restore();
+      second.give_back();
       termios now{};
       tcgetattr(STDIN_FILENO, &now);
       failed |= (now.c_lflag & ICANON) != 0 ? 4 : 0; // key mode still in force
-      first.restore();
+      first.give_back();
       terminal third;
       failed |= third.active() ? 0 : 8; // free again once the first has let go
     }

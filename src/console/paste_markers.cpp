@@ -50,4 +50,30 @@ std::size_t paste_markers::strip(std::span<char> into, std::size_t n) {
   return kept;
 }
 
+bytes_read paste_filtered::read_some(std::span<char> into) {
+  if (end_owed_) {
+    end_owed_ = false;
+    return {bytes_read::outcome::ended};
+  }
+  for (;;) {
+    const std::size_t held = markers_.take_held(into);
+    const bytes_read got = from_.read_some(into.subspan(held));
+    if (got.status == bytes_read::outcome::bytes) {
+      if (const std::size_t left = markers_.strip(into, held + got.size); left > 0) {
+        return {bytes_read::outcome::bytes, left};
+      }
+      continue; // nothing but markers
+    }
+    if (got.status == bytes_read::outcome::continued) {
+      (void)markers_.strip(into, held); // still held: the next read shows what they are
+      return got;
+    }
+    if (held > 0) {
+      end_owed_ = true;
+      return {bytes_read::outcome::bytes, held};
+    }
+    return got;
+  }
+}
+
 } // namespace twaddle

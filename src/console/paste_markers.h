@@ -4,6 +4,8 @@
 // shows whether it is a marker.
 #pragma once
 
+#include "input_buffer.h"
+
 #include <cstddef>
 #include <span>
 
@@ -24,6 +26,20 @@ public:
 private:
   char held_[most_held] = {};
   std::size_t held_count_ = 0;
+};
+
+// Typed text read from `from` with the markers taken out: a read that brings nothing but
+// markers reads again. Bytes held back when the input ends, which began no marker after all,
+// are given, and the end after them.
+class paste_filtered final : public byte_source {
+public:
+  explicit paste_filtered(byte_source &from) : from_(from) {}
+  bytes_read read_some(std::span<char> into) override;
+
+private:
+  byte_source &from_;
+  paste_markers markers_;
+  bool end_owed_ = false;
 };
 
 } // namespace twaddle

@@ -25,4 +25,12 @@ void fd_sink::wait_writable() {
   }
 }
 
+void write_now(int fd, std::string_view bytes) {
+  pollfd p{fd, POLLOUT, 0};
+  if (poll(&p, 1, 100) == 1 && (p.revents & POLLOUT) != 0) {
+    const ssize_t written = write(fd, bytes.data(), bytes.size());
+    (void)written; // a screen that takes nothing more has nothing to show either
+  }
+}
+
 } // namespace twaddle

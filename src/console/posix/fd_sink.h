@@ -3,6 +3,8 @@
 
 #include "console/output_buffer.h"
 
+#include <string_view>
+
 namespace twaddle {
 
 class terminal;
@@ -19,5 +21,10 @@ private:
   int fd_;
   terminal *watch_;
 };
+
+// A few bytes of the program's own that must not wait: written only if the screen takes them
+// within a moment. A screen stopped by Ctrl-S takes nothing, and the program must not hang
+// there on its way out.
+void write_now(int fd, std::string_view bytes);
 
 } // namespace twaddle

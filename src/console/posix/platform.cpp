@@ -2,6 +2,7 @@
 #include "console/platform.h"
 
 #include "console/console_core.h"
+#include "console/paste_markers.h"
 #include "fd_sink.h"
 #include "read_waiting.h"
 #include "terminal.h"
@@ -145,13 +146,15 @@ int on_system_console(play_function play, void *context) {
   if (kind.clearable) {
     tty.bracketed_paste_screen(STDOUT_FILENO);
   }
-  console_core core(tty.active() ? static_cast<byte_source &>(tty) : input, keys ? &*keys : nullptr,
-                    output, kind);
+  // Bracketed paste markers are left out of typed words, should the terminal send them.
+  paste_filtered typed(tty);
+  console_core core(tty.active() ? static_cast<byte_source &>(typed) : input,
+                    keys ? &*keys : nullptr, output, kind);
   play(core, context);
   // A Unix shell does not begin its prompt on a new line, as the PC's command interpreter did.
   core.end_line();
   core.flush();
-  tty.restore();
+  tty.give_back();
   const int read_error = tty.read_error() != 0 ? tty.read_error() : input.error();
   return end_run(read_error, core.write_error(), screen);
 }

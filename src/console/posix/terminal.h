@@ -4,12 +4,11 @@
 // foreground. In the background the program neither reads the terminal nor changes its modes,
 // nor shows a wait's screen: it waits, stopped, until it is brought to the foreground.
 //
-// Signals are handled as OpenBSD's readpassphrase handles them: a handler records which signal
-// came and writes a byte into a pipe that every wait polls, nothing more. The wait in
-// progress then acts on it in plain code (act_on_signals): a signal that ends the program
-// gives the terminal back and ends it by that signal; a stop gives the terminal back, stops,
-// and once continued takes the terminal again and says `continued`. Only the synchronous
-// faults, after which no plain code runs, give the terminal back in their handler.
+// The signals that come meanwhile are received at the signal desk (signal_desk.h); the wait in
+// progress acts on them in plain code (act_on_signals): a signal that ends the program steps
+// aside from the terminal and ends it by that signal; a stop steps aside, stops, and once
+// continued takes the terminal again and says `continued`. Only the synchronous faults, after
+// which no plain code runs, step aside in their handler.
 //
 // Only one terminal exists in a process. A second one made while the first still has the
 // terminal does nothing at all.
@@ -17,10 +16,9 @@
 
 #include "console/input_buffer.h"
 #include "console/key_decoder.h"
-#include "console/paste_markers.h"
-#include "signal_slots.h"
+#include "signal_desk.h"
+#include "tty_modes.h"
 
-#include <csignal>
 #include <cstddef>
 #include <optional>
 #include <span>
@@ -38,13 +36,13 @@ public:
   terminal(const terminal &) = delete;
   terminal &operator=(const terminal &) = delete;
 
-  // Whether the program has the terminal: from start until restore().
+  // Whether the program has the terminal: from start until give_back().
   bool active() const { return active_; }
 
-  // Puts the user's modes and signal actions back for good; the destructor does it too. A
-  // signal that came meanwhile and was not acted on yet is sent again, with the action the
-  // program found at start.
-  void restore();
+  // Gives the terminal back for good: the user's modes and signal actions; the destructor does
+  // it too. A signal that came meanwhile and was not acted on yet is sent again, with the
+  // action the program found at start.
+  void give_back();
 
   // Standard output, `fd`, is a terminal that shows the menu box in its line-drawing set: a
   // stop or a death in the middle of a box line puts the ASCII set back there.
@@ -66,14 +64,14 @@ public:
   void line_input();
   void key_input();
 
-  // One line typed in line input; ended at the end of input (Ctrl-D), a hang-up or an error.
-  // Bracketed paste markers in it are left out.
+  // One line typed in line input, as it came; ended at the end of input (Ctrl-D), a hang-up
+  // or an error.
   bytes_read read_some(std::span<char> into) override;
 
   // The user's own suspend character (Ctrl-Z unless changed with stty); none when it is
   // disabled, or when the user's modes do not act on it (stty -isig). In key mode the terminal
   // does not act on it, so a key read does.
-  std::optional<unsigned char> suspend_key() const;
+  std::optional<unsigned char> suspend_key() const { return tty_modes::suspend_key(user_); }
 
   // Stops the program as the terminal does for its suspend key, the user's modes in force
   // meanwhile. Where no one could continue it (an orphaned process group) nothing happens.
@@ -83,10 +81,10 @@ public:
   // meanwhile: a write never blocks while a signal waits, on a terminal stopped by Ctrl-S say.
   void wait_writable(int fd);
 
-  // What must happen before the program stops or dies: the user's modes back, bracketed paste
-  // off, and the ASCII set where a box cut short may have left the line-drawing set. Only in
-  // the foreground; it never waits for a screen that takes nothing.
-  void give_back();
+  // Gives the terminal back for now, as the program must before it stops or dies: the user's
+  // modes back, bracketed paste off, and the ASCII set where a box cut short may have left the
+  // line-drawing set. Only in the foreground; it never waits for a screen that takes nothing.
+  void step_aside();
 
 private:
   enum class mode { none, keys, line };
@@ -109,10 +107,6 @@ private:
   [[noreturn]] void die_of(int sig);
   void stop();
 
-  void take_signals();
-  void give_back_signals();
-
-  bool set_modes(const termios &modes);
   bool wait_for_foreground();
   bool read_user_modes();
   bool enter(mode m);
@@ -136,14 +130,9 @@ private:
   int line_drawing_fd_ = -1;
   int paste_fd_ = -1;
   bool paste_on_ = false;
-  // Each taken signal's action before the program's, by its slot.
-  struct sigaction previous_[signal_slots::count] {};
-  bool taken_[signal_slots::count]{};
-  sigset_t held_at_start_{}; // for SIGTTOU and SIGTTIN
-  stop_events owed_;         // acted on outside a wait, for the next wait to report
+  signal_desk desk_;
+  stop_events owed_; // acted on outside a wait, for the next wait to report
 
-  paste_markers markers_;
-  bool line_ended_ = false; // an end of input is owed, after bytes that were held back
   bool active_ = false;
   bool keys_ended_ = false;
   int read_error_ = 0;
