@@ -1,7 +1,7 @@
 #include "messages.h"
 
 #include "output_buffer.h"
-#include "platform.h"
+#include "standard_streams.h"
 
 #include <cstring>
 

@@ -1,7 +1,8 @@
 // twaddle: writes short nonsense stories from a menu of word styles, or one story alone.
 #include "command_line.h"
 #include "console/messages.h"
-#include "console/platform.h"
+#include "console/runs.h"
+#include "console/word_file.h"
 #include "main_loop.h"
 #include "story/random.h"
 #include "vocabulary/custom_words.h"

@@ -1,5 +1,5 @@
 // The POSIX platform: descriptors as byte sources and sinks, and a run on the terminal.
-#include "console/platform.h"
+#include "console/runs.h"
 
 #include "console/console_core.h"
 #include "console/paste_markers.h"

@@ -2,7 +2,7 @@
 // On the console keys are read one at a time without echo, as key events; words a line at a
 // time in the console's own line input; text is written as UTF-16. Pipes and files get the
 // program's own bytes: UTF-8, LF only, in 512-byte writes, as on every other platform.
-#include "console/platform.h"
+#include "console/runs.h"
 
 #include "command_line_split.h"
 #include "console/console_core.h"

@@ -1,20 +1,13 @@
-// What is the same on every platform: the words of a file, the plain console, the end of a run.
-#include "platform.h"
+#include "runs.h"
 
 #include "console_core.h"
 #include "line_wrap.h"
 #include "messages.h"
+#include "word_file.h"
 
 #include <cerrno>
 
 namespace twaddle {
-
-std::optional<std::size_t> word_file::read_word(std::span<char> out) {
-  if (!file_.is_open()) {
-    return std::nullopt;
-  }
-  return input_.read_word(out);
-}
 
 int on_plain_console(play_function play, void *context) {
   file_source input = file_source::standard_input();
@@ -35,8 +28,8 @@ int on_plain_console(play_function play, void *context) {
   return status;
 }
 
-int end_run(int read_error, int write_error, bool screen) {
-  return report_failures(read_error, write_error == EIO && screen ? 0 : write_error);
+int end_run(int read_error, int write_error, bool on_terminal) {
+  return report_failures(read_error, write_error == EIO && on_terminal ? 0 : write_error);
 }
 
 } // namespace twaddle

@@ -1,0 +1,37 @@
+// The runs that main starts, written once over what a platform gives: the plain run, the two
+// runs for a callable object, and the end of a run.
+#pragma once
+
+#include "platform.h"
+
+#include <type_traits>
+
+namespace twaddle {
+
+// A run with standard input and output as plain streams, whatever they are: for a story on
+// its own, which shows no menu, asks nothing and writes no escape sequence, even on a
+// terminal. Words come from standard input without prompts, each within word_limit; output
+// goes in 512-byte writes. On a terminal the text is broken at blanks to the terminal's width
+// (line_wrap.h). Returns the exit status; a word limit met is reported.
+int on_plain_console(play_function play, void *context);
+
+// The run on the terminal or console (platform.h) and the plain run, for a callable object:
+// `play(con)`.
+template <typename Play> int on_system_console(Play &&play) {
+  return on_system_console(
+      [](console &con, void *p) { (*static_cast<std::remove_reference_t<Play> *>(p))(con); },
+      &play);
+}
+template <typename Play> int on_plain_console(Play &&play) {
+  return on_plain_console(
+      [](console &con, void *p) { (*static_cast<std::remove_reference_t<Play> *>(p))(con); },
+      &play);
+}
+
+// The end of a run, after what is held back has been written out: reports on standard error
+// what failed, reading standard input or writing (errno values, 0 for none), and gives the
+// exit status, 0 or 1. A terminal or console that hung up takes its output with it: as at a
+// hang-up on input, there is no one left to tell.
+int end_run(int read_error, int write_error, bool on_terminal);
+
+} // namespace twaddle
