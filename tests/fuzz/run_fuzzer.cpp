@@ -156,47 +156,24 @@ private:
 
 // The typed words, read as a terminal reads them: the markers taken out by the program's own
 // filter, each read cut wherever the input's chunks cut it.
+// The words as a wait reads them: each read is checked against the model's wait first. Typed
+// words then pass through the paste filter, as on a terminal.
 class checked_words final : public twaddle::byte_source {
 public:
   checked_words(twaddle::string_source &source, checker &check, const typed_text *typed)
       : source_(source), check_(check), typed_(typed) {}
   twaddle::bytes_read read_some(std::span<char> into) override {
-    if (typed_ == nullptr) {
-      check();
-      return source_.read_some(into);
-    }
-    for (;;) {
-      check();
-      const std::size_t held = markers_.take_held(into);
-      const twaddle::bytes_read got = source_.read_some(into.subspan(held));
-      if (got.status == twaddle::bytes_read::outcome::bytes) {
-        if (const std::size_t left = markers_.strip(into, held + got.size); left > 0) {
-          return {twaddle::bytes_read::outcome::bytes, left};
-        }
-        continue; // nothing but markers
-      }
-      if (got.status == twaddle::bytes_read::outcome::continued) {
-        (void)markers_.strip(into, held); // still held
-        return got;
-      }
-      if (held > 0) { // they began no marker after all
-        return {twaddle::bytes_read::outcome::bytes, held};
-      }
-      return got;
-    }
-  }
-
-private:
-  void check() {
     if (!source_.continuing()) { // the prompt shows again before the read goes on
       const std::size_t taken = source_.taken();
       check_.asked(check_.model_.at_byte, typed_ != nullptr ? typed_->position(taken) : taken);
     }
+    return source_.read_some(into);
   }
+
+private:
   twaddle::string_source &source_;
   checker &check_;
   const typed_text *typed_;
-  twaddle::paste_markers markers_;
 };
 
 class checked_keys final : public twaddle::key_source {
@@ -249,10 +226,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   }
   twaddle::string_keys keys(presses, s.suspend_key, suspends);
   checked_words checked(words, check, typed ? &*typed : nullptr);
+  twaddle::paste_filtered filtered(checked);
   checked_keys keyboard(keys, check);
   twaddle::string_sink sink(screen);
   sink.limit = limit;
-  twaddle::console_core core(checked, s.keyboard ? &keyboard : nullptr, sink, kind_of(s.out));
+  twaddle::console_core core(typed ? static_cast<twaddle::byte_source &>(filtered) : checked,
+                             s.keyboard ? &keyboard : nullptr, sink, kind_of(s.out));
   check.bind(core);
 
   twaddle::srand(s.seed);
