@@ -36,6 +36,9 @@ private:
   std::intptr_t handle_;
   bool open_;
   int error_;
+  // The input has ended: a console or terminal that said so is not read again, as it would
+  // wait for more.
+  bool ended_ = false;
 };
 
 // the width in columns of the terminal or console that standard output is, 80 where

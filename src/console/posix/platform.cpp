@@ -82,11 +82,15 @@ void file_source::close() {
 }
 
 bytes_read file_source::read_some(std::span<char> into) {
+  if (ended_) {
+    return {bytes_read::outcome::ended};
+  }
   const ssize_t n = read_waiting(static_cast<int>(handle_), into.data(), into.size());
   if (n < 0) {
     error_ = errno;
   }
   if (n <= 0) {
+    ended_ = true;
     return {bytes_read::outcome::ended};
   }
   return {bytes_read::outcome::bytes, static_cast<std::size_t>(n)};

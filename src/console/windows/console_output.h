@@ -1,0 +1,33 @@
+// Standard output or standard error as a Windows handle: on the console, text written as
+// UTF-16, the screen cleared as the console can; into a pipe or a file, byte for byte.
+#pragma once
+
+#include "console/output_buffer.h"
+#include "console/text_conversion.h"
+
+#include <windows.h>
+
+namespace twaddle {
+
+// Whether the handle is a console's: GetConsoleMode answers for it.
+bool is_console_handle(HANDLE h);
+
+class handle_sink final : public byte_sink {
+public:
+  explicit handle_sink(HANDLE h);
+  ssize_t write_some(const char *bytes, std::size_t size) override;
+  void wait_writable() override {}
+  bool is_console() const { return console_; }
+  // Whether the console itself understands the clearing sequence; the sink clears the screen
+  // in its place otherwise.
+  void set_escapes_understood(bool understood) { escapes_ = understood; }
+
+private:
+  bool write_text(const char *bytes, std::size_t size);
+  HANDLE handle_;
+  bool console_;
+  bool escapes_ = false;
+  utf8_to_utf16 convert_;
+};
+
+} // namespace twaddle
