@@ -49,7 +49,7 @@ private:
 
 // The decoder's next code; nothing once it says anything but a code.
 inline std::optional<unsigned char> next_code(key_decoder &keys) {
-  const key_read got = keys.next();
+  const key_read got = keys.next_key();
   if (got.status != key_read::outcome::key) {
     return std::nullopt;
   }

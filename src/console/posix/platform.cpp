@@ -24,7 +24,7 @@ namespace {
 class keyboard final : public key_source {
 public:
   keyboard(terminal &t, bool utf8) : terminal_(t), keys_(t, utf8) {}
-  key_read next_key() override { return keys_.next(); }
+  key_read next_key() override { return keys_.next_key(); }
   bool alone() const override { return keys_.alone(); }
   std::optional<unsigned char> suspend_key() const override { return terminal_.suspend_key(); }
   void suspend() override { terminal_.suspend(); }
