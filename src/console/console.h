@@ -22,9 +22,9 @@ public:
   // Blanks the screen and puts the cursor in the top-left corner.
   virtual void clrscr() = 0;
 
-  // One key code, 0 to 255, without echo; nothing once key input has ended. `screen` is what
+  // One key code, 0 to 255, without echo; nothing once key input has ended. `again` is what
   // the wait shows again after a stop: the menu, the question, or nothing.
-  virtual std::optional<unsigned char> getch(wait_screen screen) = 0;
+  virtual std::optional<unsigned char> getch(wait_screen again) = 0;
 
   // Writes a text of the program's own that may hold the menu box's characters. A screen that
   // cannot show them in UTF-8 gets its own line-drawing characters, or ASCII.

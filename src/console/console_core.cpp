@@ -20,13 +20,13 @@ bytes_read console_core::input_at_wait::read_some(std::span<char> into) {
   }
 }
 
-console_core::console_core(byte_source &input, key_source *keys, byte_sink &out, screen_kind screen,
+console_core::console_core(byte_source &input, key_source *keys, byte_sink &out, screen_kind kind,
                            std::size_t word_limit)
-    : keys_(keys), screen_(screen), out_(out, screen.immediate), at_wait_(*this, input),
+    : keys_(keys), kind_(kind), out_(out, kind.immediate), at_wait_(*this, input),
       input_(at_wait_, word_limit) {}
 
 void console_core::show_wait_screen() {
-  if (screen_.clearable && out_.error() == 0) {
+  if (kind_.clearable && out_.error() == 0) {
     if (wait_.clear) {
       clrscr();
     }
@@ -39,17 +39,17 @@ void console_core::show_wait_screen() {
 }
 
 void console_core::clrscr() {
-  if (screen_.clearable) {
+  if (kind_.clearable) {
     out_.write(escapes::clear_screen);
     mid_line_ = false;
   }
 }
 
-std::optional<unsigned char> console_core::getch(wait_screen screen) {
+std::optional<unsigned char> console_core::getch(wait_screen again) {
   if (keys_ == nullptr) {
     return out_.error() != 0 ? std::nullopt : input_.next_byte();
   }
-  wait_ = screen;
+  wait_ = again;
   const std::optional<unsigned char> key = read_key();
   wait_ = {}; // word reads that follow show their own prompt, or nothing
   return key;
@@ -103,16 +103,16 @@ void console_core::prompt(std::string_view text) {
 }
 
 void console_core::end_line() {
-  if (screen_.immediate && mid_line_) {
+  if (kind_.immediate && mid_line_) {
     put("\n");
   }
 }
 
 void console_core::write_box(std::string_view text) {
-  if (screen_.box == box_style::utf8) {
+  if (kind_.box == box_style::utf8) {
     put(text);
   } else {
-    draw_box(text, screen_.box, *this);
+    draw_box(text, kind_.box, *this);
   }
 }
 

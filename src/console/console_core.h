@@ -54,14 +54,14 @@ public:
   // Words (and, without a keyboard, keys too) come from `input`; keys from `keys` when it is
   // given; everything written goes to `out`. With a word limit, a read in which no word ends
   // within that many bytes ends the words for good (word_too_long()).
-  console_core(byte_source &input, key_source *keys, byte_sink &out, screen_kind screen,
+  console_core(byte_source &input, key_source *keys, byte_sink &out, screen_kind kind,
                std::size_t word_limit = input_buffer::unbounded);
   console_core(const console_core &) = delete;
   console_core &operator=(const console_core &) = delete;
 
   void write(std::string_view text) override { put(text); }
   void clrscr() override;
-  std::optional<unsigned char> getch(wait_screen screen) override;
+  std::optional<unsigned char> getch(wait_screen again) override;
   std::optional<std::size_t> read_word(std::span<char> out) override;
   void line_input() override;
   void key_input() override;
@@ -105,7 +105,7 @@ private:
   void show_wait_screen();
 
   key_source *keys_;
-  screen_kind screen_;
+  screen_kind kind_;
   output_buffer out_;
   input_at_wait at_wait_;
   input_buffer input_;

@@ -23,7 +23,7 @@ public:
   void finish();
 
   void clrscr() override { inner_.clrscr(); }
-  std::optional<unsigned char> getch(wait_screen screen) override { return inner_.getch(screen); }
+  std::optional<unsigned char> getch(wait_screen again) override { return inner_.getch(again); }
   void write_box(std::string_view text) override { inner_.write_box(text); }
   std::optional<std::size_t> read_word(std::span<char> out) override {
     return inner_.read_word(out);

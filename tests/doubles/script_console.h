@@ -127,7 +127,7 @@ public:
 
   void write(std::string_view text) override { core_.write(text); }
   void clrscr() override { core_.clrscr(); }
-  std::optional<unsigned char> getch(wait_screen screen) override { return core_.getch(screen); }
+  std::optional<unsigned char> getch(wait_screen again) override { return core_.getch(again); }
   std::optional<std::size_t> read_word(std::span<char> out) override {
     return core_.read_word(out);
   }

@@ -137,13 +137,13 @@ int on_system_console(play_function play, void *context) {
   terminal tty;
   file_source input = file_source::standard_input();
   fd_sink output(STDOUT_FILENO, &tty);
-  const bool screen = isatty(STDOUT_FILENO) != 0;
+  const bool to_terminal = isatty(STDOUT_FILENO) != 0;
   const bool utf8 = locale_is_utf8();
   std::optional<keyboard> keys;
   if (tty.active()) {
     keys.emplace(tty, utf8);
   }
-  const screen_kind kind = screen_of(screen, utf8);
+  const screen_kind kind = screen_of(to_terminal, utf8);
   if (kind.box == box_style::line_drawing) {
     tty.line_drawing_screen(STDOUT_FILENO);
   }
@@ -160,7 +160,7 @@ int on_system_console(play_function play, void *context) {
   core.flush();
   tty.give_back();
   const int read_error = tty.read_error() != 0 ? tty.read_error() : input.error();
-  return end_run(read_error, core.write_error(), screen);
+  return end_run(read_error, core.write_error(), to_terminal);
 }
 
 } // namespace twaddle
