@@ -109,30 +109,97 @@ std::string_view ambiguity(std::string_view written, const option *options, std:
   return matches > 1 ? std::string_view(text.data(), used) : std::string_view();
 }
 
-} // namespace
+constexpr option long_options[] = {
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},
+    {"style", required_argument, nullptr, 's'},
+    {"words", required_argument, nullptr, 'w'},
+    {"seed", required_argument, nullptr, seed_option},
+    {nullptr, 0, nullptr, 0},
+};
 
-command read_command_line(int argc, char *argv[]) {
-  static const option long_options[] = {
-      {"help", no_argument, nullptr, 'h'},
-      {"version", no_argument, nullptr, 'V'},
-      {"style", required_argument, nullptr, 's'},
-      {"words", required_argument, nullptr, 'w'},
-      {"seed", required_argument, nullptr, seed_option},
-      {nullptr, 0, nullptr, 0},
-  };
-  command answer_first{}; // --help or --version, whichever came first
-  command play{};         // what to play
-  command wrong{};        // the first thing not understood
-  auto first_answer = [&](command::action a) {
+// What the options read so far come to: the first of --help and --version, what to play, and
+// the first thing not understood.
+struct reading {
+  command answer_first{};
+  command play{};
+  command wrong{};
+
+  void answer(command::action a) {
     if (answer_first.what == command::action::play) {
       answer_first.what = a;
     }
-  };
-  auto first_misuse = [&](const command &c) {
+  }
+  void misuse(const command &c) {
     if (wrong.what == command::action::play) {
       wrong = c;
     }
-  };
+  }
+};
+
+void read_style(reading &r, std::string_view written, std::string_view value) {
+  if (value.empty()) {
+    r.misuse(misuse("empty value for option", is_long(written) ? "--style" : "-s"));
+  } else if (!is_style(value)) {
+    r.misuse(misuse("unknown style", value, "; the styles are a, b, c and d"));
+  } else {
+    r.play.style = value[0];
+  }
+}
+
+void read_words(reading &r, std::string_view written, const char *value) {
+  if (*value == '\0') {
+    r.misuse(misuse("empty value for option", is_long(written) ? "--words" : "-w"));
+  } else {
+    r.play.words = value;
+  }
+}
+
+void read_seed(reading &r, std::string_view value) {
+  if (value.empty()) {
+    r.misuse(misuse("empty value for option", "--seed"));
+  } else if (const auto seed = seed_from(value)) {
+    r.play.seed = seed;
+  } else {
+    r.misuse(misuse("invalid seed", value, "; a seed is a number from 0 to 65535"));
+  }
+}
+
+// A value missing at the end of the line: a long option as written, a short one by the letter
+// getopt names.
+void read_missing_value(reading &r, std::string_view written, int letter) {
+  command missing = misuse("missing value for option", written);
+  if (!is_long(written)) {
+    missing.option = static_cast<char>(letter);
+  }
+  r.misuse(missing);
+}
+
+// What getopt does not know: the platform's own way to ask for help, an unknown short option
+// (`letter` names it), or a long one that is unknown, ambiguous or given a value it does not
+// take (`letter` is 0 or the option's own letter).
+void read_unknown(reading &r, std::string_view written, int letter) {
+  if (asks_for_help(written)) {
+    r.answer(command::action::help);
+    return;
+  }
+  static char possibilities[128];
+  if (const std::string_view hint = ambiguity(written, long_options, possibilities);
+      !hint.empty()) {
+    r.misuse(misuse("ambiguous option", written, hint));
+    return;
+  }
+  command unknown = misuse("unknown option", written);
+  if (letter != 0 && !is_long(written)) {
+    unknown.option = static_cast<char>(letter);
+  }
+  r.misuse(unknown);
+}
+
+} // namespace
+
+command read_command_line(int argc, char *argv[]) {
+  reading r;
   opterr = 0; // the complaints are the program's own, named "twaddle"
   optind = 1;
   int c = 0;
@@ -142,81 +209,43 @@ command read_command_line(int argc, char *argv[]) {
     // line, optind may be argc + 1 (musl's getopt_long leaves it so, as POSIX allows): the
     // option is then the last element.
     const std::string_view written = argv[(optind <= argc ? optind : argc) - 1];
-    const std::string_view value = optarg != nullptr ? optarg : "";
+    const char *value = optarg != nullptr ? optarg : "";
     switch (c) {
     case 'h':
+      r.answer(command::action::help);
+      break;
     case 'V':
-      first_answer(c == 'h' ? command::action::help : command::action::version);
+      r.answer(command::action::version);
       break;
     case 's':
-      if (value.empty()) {
-        first_misuse(misuse("empty value for option", is_long(written) ? "--style" : "-s"));
-      } else if (!is_style(value)) {
-        first_misuse(misuse("unknown style", value, "; the styles are a, b, c and d"));
-      } else {
-        play.style = value[0];
-      }
+      read_style(r, written, value);
       break;
     case 'w':
-      if (value.empty()) {
-        first_misuse(misuse("empty value for option", is_long(written) ? "--words" : "-w"));
-      } else {
-        play.words = optarg;
-      }
+      read_words(r, written, value);
       break;
     case seed_option:
-      if (value.empty()) {
-        first_misuse(misuse("empty value for option", "--seed"));
-      } else if (const auto seed = seed_from(value)) {
-        play.seed = seed;
-      } else {
-        first_misuse(misuse("invalid seed", value, "; a seed is a number from 0 to 65535"));
-      }
+      read_seed(r, value);
       break;
-    case ':': {
-      // A value missing at the end of the line: a long option as written, a short one by the
-      // letter optopt names.
-      command missing = misuse("missing value for option", written);
-      if (!is_long(written)) {
-        missing.option = static_cast<char>(optopt);
-      }
-      first_misuse(missing);
+    case ':':
+      read_missing_value(r, written, optopt);
       break;
-    }
-    default: {
-      if (asks_for_help(written)) {
-        first_answer(command::action::help);
-        break;
-      }
-      // An unknown short option (optopt names it), or a long one that is unknown, ambiguous
-      // or given a value it does not take (optopt is 0 or the option's own letter).
-      static char possibilities[128];
-      if (const std::string_view hint = ambiguity(written, long_options, possibilities);
-          !hint.empty()) {
-        first_misuse(misuse("ambiguous option", written, hint));
-        break;
-      }
-      command unknown = misuse("unknown option", written);
-      if (optopt != 0 && !is_long(written)) {
-        unknown.option = static_cast<char>(optopt);
-      }
-      first_misuse(unknown);
+    default:
+      read_unknown(r, written, optopt);
       break;
-    }
     }
   }
   for (int i = optind; i < argc; ++i) {
     if (asks_for_help(argv[i])) {
-      first_answer(command::action::help);
+      r.answer(command::action::help);
     }
   }
-  if (answer_first.what != command::action::play) {
-    return answer_first;
+  if (r.answer_first.what != command::action::play) {
+    return r.answer_first;
   }
   if (optind < argc) {
-    first_misuse(misuse("unexpected argument", argv[optind]));
+    r.misuse(misuse("unexpected argument", argv[optind]));
   }
-  return wrong.what == command::action::misuse ? wrong : play;
+  return r.wrong.what == command::action::misuse ? r.wrong : r.play;
 }
 
 int answer(const command &c) {
