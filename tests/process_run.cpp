@@ -75,6 +75,156 @@ void read_packets(int fd, std::string &all, std::vector<std::size_t> &sizes) {
   }
 }
 
+// The program's standard streams, each with the test's end of it: -1 where there is none.
+struct streams {
+  int in_pipe[2] = {-1, -1}; // for the pipes of input: [1] the test's end
+  int in = -1;               // the program's standard input
+  int out[2] = {-1, -1};     // [0] the test's end, [1] the program's
+  int err[2] = {-1, -1};     // a socket, so that each write of a complaint can be counted
+};
+
+bool open_input(const process_options &o, streams &s) {
+  switch (o.in) {
+  case input_kind::pipe:
+  case input_kind::non_blocking_pipe:
+    if (pipe(s.in_pipe) != 0) {
+      return false;
+    }
+    s.in = s.in_pipe[0];
+    if (o.in == input_kind::non_blocking_pipe) {
+      fcntl(s.in, F_SETFL, fcntl(s.in, F_GETFL) | O_NONBLOCK);
+    }
+    break;
+  case input_kind::file:
+    s.in = file_with(o.input);
+    break;
+  case input_kind::directory:
+    s.in = open("/", O_RDONLY | O_DIRECTORY);
+    break;
+  case input_kind::closed:
+    break;
+  }
+  return true;
+}
+
+bool open_output(const process_options &o, streams &s) {
+  switch (o.out) {
+  case output_kind::packets:
+    return socketpair(AF_UNIX, SOCK_SEQPACKET, 0, s.out) == 0;
+  case output_kind::file:
+    s.out[0] = file_with("");
+    s.out[1] = dup(s.out[0]);
+    break;
+  case output_kind::dev_full:
+    s.out[1] = open("/dev/full", O_WRONLY);
+    break;
+  case output_kind::closed:
+    break;
+  case output_kind::non_blocking_pipe:
+    if (pipe(s.out) != 0) {
+      return false;
+    }
+    fcntl(s.out[1], F_SETFL, fcntl(s.out[1], F_GETFL) | O_NONBLOCK);
+    break;
+  case output_kind::closed_pipe:
+  case output_kind::closed_pipe_ignored:
+    if (pipe(s.out) != 0) {
+      return false;
+    }
+    close(s.out[0]);
+    s.out[0] = -1;
+    break;
+  }
+  return true;
+}
+
+// In the child: the streams in place, the signals at their defaults, the environment and the
+// arguments as asked, then the program.
+[[noreturn]] void start_program(const process_options &o, const streams &s, const char *file) {
+  for (int sig = 1; sig < NSIG; ++sig) {
+    (void)signal(sig, SIG_DFL);
+  }
+  if (o.out == output_kind::closed_pipe_ignored) {
+    (void)signal(SIGPIPE, SIG_IGN);
+  }
+  // Move the program's ends well clear of 0-2 first, so that dup2 cannot clobber one.
+  const int in = s.in >= 0 ? fcntl(s.in, F_DUPFD, 10) : -1;
+  const int out = s.out[1] >= 0 ? fcntl(s.out[1], F_DUPFD, 10) : -1;
+  const int err = fcntl(s.err[1], F_DUPFD, 10);
+  in >= 0 ? dup2(in, STDIN_FILENO) : close(STDIN_FILENO);
+  out >= 0 ? dup2(out, STDOUT_FILENO) : close(STDOUT_FILENO);
+  dup2(err, STDERR_FILENO);
+  setenv("LC_ALL", o.locale, 1);
+  // Root may open any file for writing; without CAP_DAC_OVERRIDE, which the program can then
+  // never hold (it leaves the bounding set), root is held to the file's mode like anyone.
+  // This works for root, and for root of a user namespace, where no other user may exist.
+  if (o.read_only_file && geteuid() == 0 && prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE) != 0) {
+    _exit(126);
+  }
+  if (o.shim != nullptr) {
+    preload_shim(TWADDLE_SHIM, o.shim);
+  }
+  closefrom(3);
+  std::vector<const char *> argv{"twaddle"};
+  std::vector<std::string> arguments = o.arguments;
+  for (std::string &a : arguments) {
+    if (const auto at = a.find(file_argument); at != std::string::npos) {
+      a.replace(at, std::string_view(file_argument).size(), file);
+    }
+    argv.push_back(a.c_str());
+  }
+  argv.push_back(nullptr);
+  execv(TWADDLE_PROGRAM, const_cast<char *const *>(argv.data()));
+  _exit(127);
+}
+
+// Whether the program has ended (and is reaped) or waits in poll.
+bool ended_or_polling(pid_t pid, process_result &r, bool &reaped) {
+  reaped = reaped || waitpid(pid, &r.status, WNOHANG) == pid;
+  return reaped || blocked_in(pid, poll_calls());
+}
+
+// The input written into its pipe, which is then closed; for a non-blocking pipe only once
+// the program waits for it.
+void feed_input(const process_options &o, const streams &s, pid_t pid, process_result &r,
+                bool &reaped) {
+  if (o.in == input_kind::non_blocking_pipe) {
+    // Nothing is there yet: the program must wait for it, not take it for the end.
+    if (!eventually([&] { return ended_or_polling(pid, r, reaped); })) {
+      ADD_FAILURE() << "the program never waited for its non-blocking input";
+    }
+  }
+  (void)signal(SIGPIPE, SIG_IGN); // a program that has ended reads no more
+  (void)!write(s.in_pipe[1], o.input.data(), o.input.size());
+  close(s.in_pipe[1]);
+}
+
+// Everything written to standard output, and the program reaped.
+void collect(const process_options &o, const streams &s, pid_t pid, process_result &r,
+             bool reaped) {
+  if (o.out == output_kind::packets) {
+    read_packets(s.out[0], r.out, r.writes);
+  }
+  if (o.out == output_kind::non_blocking_pipe) {
+    // The pipe fills up and the program must wait for room in poll; a program that tried the
+    // write again and again would never be found there.
+    r.waited_for_room = eventually([&] { return ended_or_polling(pid, r, reaped); }) && !reaped;
+    r.out = read_all(s.out[0]);
+  }
+  read_packets(s.err[0], r.err, r.err_writes);
+  close(s.err[0]);
+  if (!reaped) {
+    waitpid(pid, &r.status, 0);
+  }
+  if (o.out == output_kind::file) {
+    lseek(s.out[0], 0, SEEK_SET);
+    r.out = read_all(s.out[0]);
+  }
+  if (s.out[0] >= 0) {
+    close(s.out[0]);
+  }
+}
+
 } // namespace
 
 process_result run_program(const process_options &o) {
@@ -83,151 +233,27 @@ process_result run_program(const process_options &o) {
     (void)chmod(file.name(), 0444);
   }
   process_result r;
-  int in_pipe[2] = {-1, -1};
-  int out_fd[2] = {-1, -1};   // [0] the test's end, [1] the program's
-  int err_pipe[2] = {-1, -1}; // a socket, so that each write of a complaint can be counted
-  if (socketpair(AF_UNIX, SOCK_SEQPACKET, 0, err_pipe) != 0) {
+  streams s;
+  if (socketpair(AF_UNIX, SOCK_SEQPACKET, 0, s.err) != 0 || !open_input(o, s) ||
+      !open_output(o, s)) {
     return r;
   }
-  int in_fd = -1;
-  switch (o.in) {
-  case input_kind::pipe:
-  case input_kind::non_blocking_pipe:
-    if (pipe(in_pipe) != 0) {
-      return r;
-    }
-    in_fd = in_pipe[0];
-    if (o.in == input_kind::non_blocking_pipe) {
-      fcntl(in_fd, F_SETFL, fcntl(in_fd, F_GETFL) | O_NONBLOCK);
-    }
-    break;
-  case input_kind::file:
-    in_fd = file_with(o.input);
-    break;
-  case input_kind::directory:
-    in_fd = open("/", O_RDONLY | O_DIRECTORY);
-    break;
-  case input_kind::closed:
-    break;
-  }
-  switch (o.out) {
-  case output_kind::packets:
-    if (socketpair(AF_UNIX, SOCK_SEQPACKET, 0, out_fd) != 0) {
-      return r;
-    }
-    break;
-  case output_kind::file:
-    out_fd[0] = file_with("");
-    out_fd[1] = dup(out_fd[0]);
-    break;
-  case output_kind::dev_full:
-    out_fd[1] = open("/dev/full", O_WRONLY);
-    break;
-  case output_kind::closed:
-    break;
-  case output_kind::non_blocking_pipe:
-    if (pipe(out_fd) != 0) {
-      return r;
-    }
-    fcntl(out_fd[1], F_SETFL, fcntl(out_fd[1], F_GETFL) | O_NONBLOCK);
-    break;
-  case output_kind::closed_pipe:
-  case output_kind::closed_pipe_ignored:
-    if (pipe(out_fd) != 0) {
-      return r;
-    }
-    close(out_fd[0]);
-    out_fd[0] = -1;
-    break;
-  }
-
   const pid_t pid = fork();
   if (pid == 0) {
-    for (int sig = 1; sig < NSIG; ++sig) {
-      (void)signal(sig, SIG_DFL);
-    }
-    if (o.out == output_kind::closed_pipe_ignored) {
-      (void)signal(SIGPIPE, SIG_IGN);
-    }
-    // Move the program's ends well clear of 0-2 first, so that dup2 cannot clobber one.
-    const int in = in_fd >= 0 ? fcntl(in_fd, F_DUPFD, 10) : -1;
-    const int out = out_fd[1] >= 0 ? fcntl(out_fd[1], F_DUPFD, 10) : -1;
-    const int err = fcntl(err_pipe[1], F_DUPFD, 10);
-    in >= 0 ? dup2(in, STDIN_FILENO) : close(STDIN_FILENO);
-    out >= 0 ? dup2(out, STDOUT_FILENO) : close(STDOUT_FILENO);
-    dup2(err, STDERR_FILENO);
-    setenv("LC_ALL", o.locale, 1);
-    // Root may open any file for writing; without CAP_DAC_OVERRIDE, which the program can
-    // then never hold (it leaves the bounding set), root is held to the file's mode like
-    // anyone. This works for root, and for root of a user namespace, where no other user
-    // may exist.
-    if (o.read_only_file && geteuid() == 0 && prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE) != 0) {
-      _exit(126);
-    }
-    if (o.shim != nullptr) {
-      preload_shim(TWADDLE_SHIM, o.shim);
-    }
-    closefrom(3);
-    std::vector<const char *> argv{"twaddle"};
-    std::vector<std::string> arguments = o.arguments;
-    for (std::string &a : arguments) {
-      if (const auto at = a.find(file_argument); at != std::string::npos) {
-        a.replace(at, std::string_view(file_argument).size(), file.name());
-      }
-      argv.push_back(a.c_str());
-    }
-    argv.push_back(nullptr);
-    execv(TWADDLE_PROGRAM, const_cast<char *const *>(argv.data()));
-    _exit(127);
+    start_program(o, s, file.name());
   }
-  close(err_pipe[1]);
-  if (in_fd >= 0) {
-    close(in_fd);
+  close(s.err[1]);
+  if (s.in >= 0) {
+    close(s.in);
   }
-  if (out_fd[1] >= 0) {
-    close(out_fd[1]);
+  if (s.out[1] >= 0) {
+    close(s.out[1]);
   }
   bool reaped = false;
-  if (in_pipe[1] >= 0) {
-    if (o.in == input_kind::non_blocking_pipe) {
-      // Nothing is there yet: the program must wait for it, not take it for the end.
-      const bool waits = eventually([&] {
-        reaped = reaped || waitpid(pid, &r.status, WNOHANG) == pid;
-        return reaped || blocked_in(pid, poll_calls());
-      });
-      if (!waits) {
-        ADD_FAILURE() << "the program never waited for its non-blocking input";
-      }
-    }
-    (void)signal(SIGPIPE, SIG_IGN); // a program that has ended reads no more
-    (void)!write(in_pipe[1], o.input.data(), o.input.size());
-    close(in_pipe[1]);
+  if (s.in_pipe[1] >= 0) {
+    feed_input(o, s, pid, r, reaped);
   }
-  if (o.out == output_kind::packets) {
-    read_packets(out_fd[0], r.out, r.writes);
-  }
-  if (o.out == output_kind::non_blocking_pipe) {
-    // The pipe fills up and the program must wait for room in poll; a program that tried the
-    // write again and again would never be found there.
-    r.waited_for_room = eventually([&] {
-                          reaped = reaped || waitpid(pid, &r.status, WNOHANG) == pid;
-                          return reaped || blocked_in(pid, poll_calls());
-                        }) &&
-                        !reaped;
-    r.out = read_all(out_fd[0]);
-  }
-  read_packets(err_pipe[0], r.err, r.err_writes);
-  close(err_pipe[0]);
-  if (!reaped) {
-    waitpid(pid, &r.status, 0);
-  }
-  if (o.out == output_kind::file) {
-    lseek(out_fd[0], 0, SEEK_SET);
-    r.out = read_all(out_fd[0]);
-  }
-  if (out_fd[0] >= 0) {
-    close(out_fd[0]);
-  }
+  collect(o, s, pid, r, reaped);
   return r;
 }
 
