@@ -1,6 +1,7 @@
 #include "console/key_decoder.h"
 #include "fuzz/cp437_reference.h"
 #include "fuzz/terminal_keys.h"
+#include "key_names.h"
 #include "timed_keys.h"
 #include "transcript.h"
 
@@ -87,6 +88,12 @@ TEST_P(Keys, DecodesOneKeyPressAtATime) {
   EXPECT_EQ(got, c.codes);
 }
 
+// Keys by name (key_names.h); raw bytes stay for what no key sends: reports, pastes and
+// ill-formed input.
+std::vector<int> named(std::string_view names) {
+  return bytes(test::keys(names));
+}
+
 std::vector<int> join(std::vector<int> a, const std::vector<int> &b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
@@ -96,25 +103,24 @@ INSTANTIATE_TEST_SUITE_P(
     Sequences, Keys,
     testing::Values(
         key_case{"PlainByte", bytes("ab"), {'a', 'b'}, 1, 1},
-        key_case{"CtrlCIsThree", bytes("\x03"), {3}, 1, 0},
-        key_case{"EnterIsThirteen", bytes("\r"), {13}, 1, 0},
-        key_case{"Up", bytes("\x1b[Ax"), {0, 72, 'x'}, 2, 1},
-        key_case{"DownApplicationMode", bytes("\x1bOBx"), {0, 80, 'x'}, 2, 1},
-        key_case{"RightAndLeft", bytes("\x1b[C\x1b[D"), {0, 77, 0, 75}, 2, 3},
-        key_case{"HomeEndXterm", bytes("\x1b[H\x1b[F"), {0, 71, 0, 79}, 2, 3},
-        key_case{"HomeEndVt", bytes("\x1b[1~\x1b[4~"), {0, 71, 0, 79}, 2, 4},
-        key_case{"InsertDelete", bytes("\x1b[2~\x1b[3~"), {0, 82, 0, 83}, 2, 4},
-        key_case{"PageUpDown", bytes("\x1b[5~\x1b[6~"), {0, 73, 0, 81}, 2, 4},
-        key_case{
-            "F1ToF4Ss3", bytes("\x1bOP\x1bOQ\x1bOR\x1bOS"), {0, 59, 0, 60, 0, 61, 0, 62}, 2, 9},
-        key_case{"F5ToF10", bytes("\x1b[15~\x1b[17~\x1b[21~"), {0, 63, 0, 64, 0, 68}, 2, 10},
-        key_case{"F11F12", bytes("\x1b[23~\x1b[24~"), {0, 133, 0, 134}, 2, 5},
-        key_case{"LinuxConsoleF1", bytes("\x1b[[A"), {0, 59}, 2, 0},
-        key_case{"CtrlUpShiftF5", bytes("\x1b[1;5A\x1b[15;2~"), {0, 0x8D, 0, 0x58}, 2, 7},
+        key_case{"CtrlCIsThree", named("<c-c>"), {3}, 1, 0},
+        key_case{"EnterIsThirteen", named("<enter>"), {13}, 1, 0},
+        key_case{"Up", named("<up>x"), {0, 72, 'x'}, 2, 1},
+        key_case{"DownApplicationMode", named("<ss3-down>x"), {0, 80, 'x'}, 2, 1},
+        key_case{"RightAndLeft", named("<right><left>"), {0, 77, 0, 75}, 2, 3},
+        key_case{"HomeEndXterm", named("<home><end>"), {0, 71, 0, 79}, 2, 3},
+        key_case{"HomeEndVt", named("<tmux:home><tmux:end>"), {0, 71, 0, 79}, 2, 4},
+        key_case{"InsertDelete", named("<ins><del>"), {0, 82, 0, 83}, 2, 4},
+        key_case{"PageUpDown", named("<pgup><pgdn>"), {0, 73, 0, 81}, 2, 4},
+        key_case{"F1ToF4Ss3", named("<f1><f2><f3><f4>"), {0, 59, 0, 60, 0, 61, 0, 62}, 2, 9},
+        key_case{"F5ToF10", named("<f5><f6><f10>"), {0, 63, 0, 64, 0, 68}, 2, 10},
+        key_case{"F11F12", named("<f11><f12>"), {0, 133, 0, 134}, 2, 5},
+        key_case{"LinuxConsoleF1", named("<linux:f1>"), {0, 59}, 2, 0},
+        key_case{"CtrlUpShiftF5", named("<c-up><s-f5>"), {0, 0x8D, 0, 0x58}, 2, 7},
         key_case{"UnknownSequenceReadWhole", bytes("\x1b[Yq\x1b[99~q"), {27, 'q', 27, 'q'}, 1, 7},
         key_case{"UnknownParameterByte", bytes("\x1b[?1Aq"), {27, 'q'}, 1, 1},
-        key_case{"EscapeAlone", join(bytes("\x1b"), {pause, 'x'}), {27, 'x'}, 1, 1},
-        key_case{"EscapeThenLetterAtOnceIsAlt", bytes("\x1bx"), {0, 0x2D}, 2, 0},
+        key_case{"EscapeAlone", join(named("<esc>"), {pause, 'x'}), {27, 'x'}, 1, 1},
+        key_case{"EscapeThenLetterAtOnceIsAlt", named("<m-x>"), {0, 0x2D}, 2, 0},
         key_case{
             "EscapeThenLetterAfterTheWait", join(bytes("\x1b"), {pause, 'x'}), {27, 'x'}, 1, 1},
         key_case{"EscapeThenPunctuationWithoutAnAltCode", bytes("\x1b!"), {27, '!'}, 1, 0},
@@ -178,31 +184,31 @@ INSTANTIATE_TEST_SUITE_P(
         // that character is still read whole.
         key_case{"LeadByteCutShortByALeadByte", bytes("\xC3\xC3\xA9"), {0xC3, 0x82}, 1, 1},
         // The PC's codes for keys that terminals send as Escape and a character.
-        key_case{"AltSpaceIsOneSpace", bytes("\x1b x"), {' ', 'x'}, 1, 1},
-        key_case{"AltEscape", join(bytes("\x1b\x1b"), {pause, 'x'}), {0, 1, 'x'}, 2, 1},
-        key_case{"AltBackspace", bytes("\x1b\x7f\x1b\b"), {0, 14, 0, 14}, 2, 2},
-        key_case{"AltEnter", bytes("\x1b\r"), {0, 28}, 2, 0},
+        key_case{"AltSpaceIsOneSpace", named("<m-space>x"), {' ', 'x'}, 1, 1},
+        key_case{"AltEscape", join(named("<m-esc>"), {pause, 'x'}), {0, 1, 'x'}, 2, 1},
+        key_case{"AltBackspace", named("<m-bs><m-c-h>"), {0, 14, 0, 14}, 2, 2},
+        key_case{"AltEnter", named("<m-enter>"), {0, 28}, 2, 0},
         key_case{"AltPunctuation",
-                 bytes("\x1b]\x1b;\x1b'\x1b`\x1b\\\x1b,\x1b.\x1b/\x1b-\x1b="),
+                 named("<m-]><m-;><m-'><m-`><m-\\><m-,><m-.><m-/><m--><m-=>"),
                  {0, 27, 0, 39, 0, 40, 0, 41, 0, 43, 0, 51, 0, 52, 0, 53, 0, 130, 0, 131},
                  2,
                  18},
-        key_case{"KeypadFive", bytes("\x1b[E\x1bOE\x1b[G"), {0, 76, 0, 76, 0, 76}, 2, 6},
-        key_case{"CtrlKeypadFive", bytes("\x1b[1;5E"), {0, 143}, 2, 0},
+        key_case{"KeypadFive", named("<kp5><ss3-kp5><linux:kp5>"), {0, 76, 0, 76, 0, 76}, 2, 6},
+        key_case{"CtrlKeypadFive", named("<c-kp5>"), {0, 143}, 2, 0},
         key_case{"ApplicationKeypadDigits",
-                 bytes("\x1bOp\x1bOq\x1bOu\x1bOy"),
+                 named("<kp-0><kp-1><kp-5><kp-9>"),
                  {'0', '1', '5', '9'},
                  1,
                  9},
         key_case{"ApplicationKeypadEnterAndSigns",
-                 bytes("\x1bOM\x1bOj\x1bOk\x1bOl\x1bOm\x1bOn\x1bOo\x1bOX"),
+                 named("<kp-enter><kp-*><kp-+><kp-,><kp--><kp-.><kp-/><kp-=>"),
                  {13, '*', '+', ',', '-', '.', '/', '='},
                  1,
                  21},
         // rxvt's Escape before a function or cursor key is Alt with that key.
-        key_case{"RxvtAltF7", bytes("\x1b\x1b[18~"), {0, 0x6E}, 2, 0},
-        key_case{"RxvtAltUp", bytes("\x1b\x1bOA"), {0, 0x98}, 2, 0},
-        key_case{"RxvtAltShiftF3", bytes("\x1b\x1b[25~"), {0, 0x6A}, 2, 0},
+        key_case{"RxvtAltF7", named("<rxvt:m-f7>"), {0, 0x6E}, 2, 0},
+        key_case{"RxvtAltUp", named("<rxvt:m-ss3-up>"), {0, 0x98}, 2, 0},
+        key_case{"RxvtAltShiftF3", named("<rxvt:m-s-f3>"), {0, 0x6A}, 2, 0},
         // No key is lost.
         key_case{"Ss3ThenAByteThatEndsNoKeyIsAltO", bytes("\x1bOzy"), {0, 0x18, 'z', 'y'}, 2, 1},
         key_case{"Ss3ThenAControlByte", bytes("\x1bO\x03"), {0, 0x18, 3}, 2, 0},

@@ -1,4 +1,5 @@
 #include "doubles/script_console.h"
+#include "key_names.h"
 #include "main_loop/main_loop.h"
 #include "story/random.h"
 #include "transcript.h"
@@ -14,6 +15,7 @@ namespace twaddle {
 namespace {
 
 using test::clear;
+using test::keys;
 using test::menu;
 using test::question;
 using namespace std::string_literals;
@@ -75,18 +77,15 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         loop_case{"LowerN", "a n", "a", ends::by_answer},
         loop_case{"UpperN", "b\rN", "b", ends::by_answer},
-        loop_case{"SeveralTurnsEachCase", "a yB Yc\x1bYC\rn", "aBcC", ends::by_answer},
+        loop_case{"SeveralTurnsEachCase", keys("a yB Yc<esc>YC<enter>n"), "aBcC", ends::by_answer},
         loop_case{"KeyWithoutActionFirstTellsTheBareTemplates", "x n", "-", ends::by_answer},
-        loop_case{"KeysWithoutActionReuseTheWords", "c y1 y\r y\x03 n", "c---", ends::by_answer},
-        loop_case{"CtrlCAtTheQuestionStartsATurn",
-                  "a \x03"
-                  "b n",
-                  "ab", ends::by_answer},
-        loop_case{"OtherAnswersGoOn",
-                  "a ya Ya \ra \x1b"
-                  "a  a \0a n"s,
-                  "aaaaaaa", ends::by_answer},
-        // A two-code key at the question: 0 starts a turn, its scan code is the menu key.
+        loop_case{"KeysWithoutActionReuseTheWords", keys("c y1 y<enter> y<c-c> n"), "c---",
+                  ends::by_answer},
+        loop_case{"CtrlCAtTheQuestionStartsATurn", keys("a <c-c>b n"), "ab", ends::by_answer},
+        loop_case{"OtherAnswersGoOn", keys("a ya Ya <enter>a <esc>a  a <c-space>a n"), "aaaaaaa",
+                  ends::by_answer},
+        // A two-code key at the question: 0 starts a turn, its scan code is the menu key. From
+        // a pipe, the PC's two codes for Up are these two bytes.
         loop_case{"TwoCodeKeyAtTheQuestion", "a \0H n"s, "a-", ends::by_answer},
         loop_case{"NothingAtAll", "", "-", ends::at_menu_key},
         loop_case{"EndAtTheStoryKey", "c", "c", ends::at_story_key},
