@@ -25,20 +25,21 @@ for part in "$@"; do
   emulator="$emulator '$part'"
 done
 eval "set -- $emulator"
-# Each session on a tmux server of its own, so that one going away never meets the next.
-sessions=0
-socket="twaddle-wine-$$-0"
-start() { # command [columns]
-  tmux -L "$socket" kill-server 2>/dev/null || true
-  sessions=$((sessions + 1))
-  socket="twaddle-wine-$$-$sessions"
-  tmux -u -L "$socket" new-session -d -s run -x "${2:-80}" -y 25 "$1"
-}
 status_file=$(mktemp)
 work=$(mktemp -d)
-trap 'tmux -L "$socket" kill-server 2>/dev/null || true; rm -rf "$status_file" "$work"' EXIT
+# Each session on a tmux server of its own, so that one going away never meets the next. Their
+# sockets are in the work folder, which goes at the end: tmux leaves a socket behind.
+sessions=0
+socket="$work/tmux-0"
+start() { # command [columns]
+  tmux -S "$socket" kill-server 2>/dev/null || true
+  sessions=$((sessions + 1))
+  socket="$work/tmux-$sessions"
+  tmux -u -S "$socket" new-session -d -s run -x "${2:-80}" -y 25 "$1"
+}
+trap 'tmux -S "$socket" kill-server 2>/dev/null || true; rm -rf "$status_file" "$work"' EXIT
 
-screen() { tmux -L "$socket" capture-pane -p -t run; }
+screen() { tmux -S "$socket" capture-pane -p -t run; }
 
 # Waits until the screen holds the text, for at most 30 seconds.
 wait_for() {
@@ -72,13 +73,13 @@ expected_menu='╔══════════════╗
 [ "$(screen | head -n 7)" = "$expected_menu" ] || fail "the menu box is not at the top left"
 
 # One key, no Enter: the story of style C.
-tmux -L "$socket" send-keys -t run c
+tmux -S "$socket" send-keys -t run c
 wait_for "ly!"
-tmux -L "$socket" send-keys -t run x
+tmux -S "$socket" send-keys -t run x
 wait_for "Do another (y/n)?"
 
 # F7 at the question: the menu again, and at once the story of style A.
-tmux -L "$socket" send-keys -t run F7
+tmux -S "$socket" send-keys -t run F7
 for _ in $(seq 300); do
   if [ "$(screen | head -n 7)" = "$expected_menu" ] && ! screen | grep -q "Do another" &&
     screen | sed -n 8p | grep -q .; then
@@ -94,7 +95,7 @@ echo "$story" | grep -q -E "gangsta|homey|momma|wigger|cop" || fail "the story i
 echo "$story" | grep -q -E "particle|algebraic|deregulate" && fail "the story is of style C"
 
 # Alt-F7 at the story wait: 0 ends the story, 110 ("n") answers the question.
-tmux -L "$socket" send-keys -t run M-F7
+tmux -S "$socket" send-keys -t run M-F7
 wait_for "RUN-ENDED"
 [ "$(cat "$status_file")" = 0 ] || fail "the run did not end with status 0"
 screen | grep -q -F "Do another (y/n)?" || fail "the question was never asked"
@@ -103,11 +104,11 @@ screen | grep -q -F "Do another (y/n)?" || fail "the question was never asked"
 cp "$program" "$console_modes" "$work/"
 start "cd '$work' && $emulator cmd /c 'console_modes.exe before & $(basename "$program") --seed=1 & console_modes.exe after'; echo RUN-ENDED; sleep 600"
 wait_for "╚══════════════╝"
-tmux -L "$socket" send-keys -t run c
+tmux -S "$socket" send-keys -t run c
 wait_for "ly!"
-tmux -L "$socket" send-keys -t run x
+tmux -S "$socket" send-keys -t run x
 wait_for "Do another (y/n)?"
-tmux -L "$socket" send-keys -t run n
+tmux -S "$socket" send-keys -t run n
 wait_for "RUN-ENDED"
 [ -s "$work/before" ] && [ -s "$work/after" ] || fail "the console's modes were not read"
 cmp -s "$work/before" "$work/after" || fail "after the run: $(cat "$work/after"); before: $(cat "$work/before")"
@@ -129,8 +130,8 @@ done
 for key in c x n; do
   # Each key once the one before it has been answered: the file grows at each wait.
   size=$(wc -c < "$work/keyed")
-  tmux -L "$socket" send-keys -t run C-c
-  tmux -L "$socket" send-keys -t run "$key"
+  tmux -S "$socket" send-keys -t run C-c
+  tmux -S "$socket" send-keys -t run "$key"
   for _ in $(seq 300); do
     if [ "$(wc -c < "$work/keyed")" -gt "$size" ] || screen | grep -q RUN-ENDED; then
       break
@@ -179,7 +180,7 @@ cmp -s "$work/alone" "$work/piped" || fail "a story alone of words typed under c
 # wherever it reaches the edge, so a story broken too wide, or not at all, has cut words.
 start "$emulator '$program' -s c --seed=1; echo RUN-ENDED; sleep 600" 40
 wait_for "RUN-ENDED"
-told=$(tmux -L "$socket" capture-pane -p -J -t run | sed '/RUN-ENDED/,$d')
+told=$(tmux -S "$socket" capture-pane -p -J -t run | sed '/RUN-ENDED/,$d')
 wide=$(printf '%s\n' "$told" | awk 'length($0) > 40')
 [ -z "$wide" ] || fail "a story alone on 40 columns has a line wider: $wide"
 [ "$(printf '%s\n' "$told" | wc -l)" -gt 1 ] || fail "a story alone on 40 columns is not broken"
