@@ -131,6 +131,21 @@ public:
       dropped[at[i]] = in_marker[i];
       text_before_.push_back(text_before_.back() + (in_marker[i] ? 0 : 1));
     }
+    // Walking back from the end: whether a stop comes in raw after the i-th byte of what is
+    // left and before the first text byte from there on.
+    stop_before_text_.assign(left_.size() + 1, false);
+    bool stop_ahead = false;
+    for (std::size_t r = raw.size(), i = left_.size(); r-- > 0;) {
+      if (i > 0 && at[i - 1] == r) {
+        --i;
+        if (!in_marker[i]) {
+          stop_ahead = false;
+        }
+        stop_before_text_[i] = stop_ahead && in_marker[i];
+      } else {
+        stop_ahead = true; // a suspend key
+      }
+    }
     for (std::size_t i = 0; i < raw.size(); ++i) {
       if (!dropped[i]) {
         model_ += raw[i];
@@ -145,12 +160,17 @@ public:
   // asking for the first of them and for the byte after them, unless the suspend key comes
   // there, which the model meets after them, as the program does.
   std::size_t position(std::size_t taken) const { return text_before_[taken]; }
+  // Whether the next bytes after the first `taken` of what is left are markers, followed by a
+  // stop before any text. The program meets the stop only after it has read the markers; the
+  // model, which has no markers, meets it at once, and shows its prompt again before it asks.
+  bool markers_then_stop(std::size_t taken) const { return stop_before_text_[taken]; }
 
 private:
   static constexpr std::size_t marker_size = 6;
   static bool is_marker(std::string_view s) { return s == "\x1b[200~" || s == "\x1b[201~"; }
   std::string left_;
   std::vector<std::size_t> text_before_; // for each place in left_, the text before it
+  std::vector<bool> stop_before_text_;   // for each place in left_, markers_then_stop
   std::string model_;
 };
 
@@ -163,8 +183,10 @@ public:
   checked_words(twaddle::string_source &source, checker &check, const typed_text *typed)
       : source_(source), check_(check), typed_(typed) {}
   twaddle::bytes_read read_some(std::span<char> into) override {
-    if (!source_.continuing()) { // the prompt shows again before the read goes on
-      const std::size_t taken = source_.taken();
+    // A read that will meet a stop first is checked after it, when the prompt shows again:
+    // before the source's continue, or before the markers that stand ahead of the stop.
+    const std::size_t taken = source_.taken();
+    if (!source_.continuing() && (typed_ == nullptr || !typed_->markers_then_stop(taken))) {
       check_.asked(check_.model_.at_byte, typed_ != nullptr ? typed_->position(taken) : taken);
     }
     return source_.read_some(into);
