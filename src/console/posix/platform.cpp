@@ -2,17 +2,16 @@
 #include "console/runs.h"
 
 #include "console/console_core.h"
+#include "console/locale_name.h"
 #include "console/paste_markers.h"
 #include "fd_sink.h"
 #include "read_waiting.h"
 #include "terminal.h"
 
 #include <cerrno>
-#include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <langinfo.h>
 #include <optional>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -42,10 +41,9 @@ bool is_dumb_terminal() {
   return term != nullptr && std::strcmp(term, "dumb") == 0;
 }
 
-bool locale_is_utf8() {
-  (void)std::setlocale(LC_CTYPE, ""); // the user's character set, for nl_langinfo
-  const char *codeset = nl_langinfo(CODESET);
-  return codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
+// The user's locale, by its name (locale_name.h).
+bool user_locale_is_utf8() {
+  return locale_is_utf8(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
 }
 
 // The locale's character set says whether the terminal sends and shows UTF-8: if it does not,
@@ -138,7 +136,7 @@ int on_system_console(play_function play, void *context) {
   file_source input = file_source::standard_input();
   fd_sink output(STDOUT_FILENO, &tty);
   const bool to_terminal = isatty(STDOUT_FILENO) != 0;
-  const bool utf8 = locale_is_utf8();
+  const bool utf8 = user_locale_is_utf8();
   std::optional<keyboard> keys;
   if (tty.active()) {
     keys.emplace(tty, utf8);
