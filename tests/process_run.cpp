@@ -154,7 +154,13 @@ bool open_output(const process_options &o, streams &s) {
   in >= 0 ? dup2(in, STDIN_FILENO) : close(STDIN_FILENO);
   out >= 0 ? dup2(out, STDOUT_FILENO) : close(STDOUT_FILENO);
   dup2(err, STDERR_FILENO);
-  setenv("LC_ALL", o.locale, 1);
+  if (o.locale != nullptr) {
+    setenv("LC_ALL", o.locale, 1);
+  } else {
+    unsetenv("LC_ALL");
+    unsetenv("LC_CTYPE");
+    unsetenv("LANG");
+  }
   // Root may open any file for writing; without CAP_DAC_OVERRIDE, which the program can then
   // never hold (it leaves the bounding set), root is held to the file's mode like anyone.
   // This works for root, and for root of a user namespace, where no other user may exist.

@@ -35,6 +35,7 @@ struct process_options {
   std::string input;
   output_kind out = output_kind::packets;
   // The environment's LC_ALL, whatever the caller's is: it decides how the menu box is drawn.
+  // nullptr is no locale at all: LC_ALL, LC_CTYPE and LANG unset.
   const char *locale = "C.UTF-8";
   // The file is readable but not writable (mode 0444), and the program runs without the
   // power to override that (which root has), so that no opening for writing can pass.

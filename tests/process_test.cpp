@@ -318,12 +318,14 @@ TEST(Arguments, MissingValueWithOptindPastTheEnd) {
 
 // Into a pipe or a file the box follows the locale: UTF-8 where it is, else ASCII, which a
 // terminal that shows what the pipe carries (`twaddle | tee log`) shows as it is. The story
-// and the question are the program's own bytes whatever the locale.
+// and the question are the program's own bytes whatever the locale. The locale is known by
+// its name, whether the machine has it or not (de_DE.UTF-8 is generated on no test machine);
+// nullptr is no locale at all.
 TEST(Box, IntoAPipeOrAFileFollowsTheLocale) {
   const std::pair<const char *, const std::string &> rows[] = {
-      {"C.UTF-8", menu},
-      {"C", ascii_menu},
-      {"POSIX", ascii_menu},
+      {"C.UTF-8", menu},     {"en_US.UTF-8", menu}, {"de_DE.UTF-8", menu},
+      {"C", ascii_menu},     {"POSIX", ascii_menu}, {"en_US.ISO-8859-1", ascii_menu},
+      {nullptr, ascii_menu},
   };
   for (const auto &[locale, box] : rows) {
     for (const output_kind out : {output_kind::packets, output_kind::file}) {
@@ -333,11 +335,12 @@ TEST(Box, IntoAPipeOrAFileFollowsTheLocale) {
       o.arguments = {"--seed=8"};
       o.input = "c n";
       const process_result r = run_program(o);
-      EXPECT_TRUE(exited_with(r.status, 0)) << locale;
+      const char *name = locale != nullptr ? locale : "no locale";
+      EXPECT_TRUE(exited_with(r.status, 0)) << name;
       std::string expected = box;
       expected += story(style('c'), 8);
       expected += question;
-      EXPECT_EQ(r.out, expected) << locale;
+      EXPECT_EQ(r.out, expected) << name;
     }
   }
 }
