@@ -58,6 +58,28 @@ TEST(OutputBuffer, CollectsWholeBlocksOf512) {
   EXPECT_EQ(p.drain(), sent);
 }
 
+// Every length of text up to past the short copies' longest, each byte of it different, so that
+// a byte copied from the wrong place or left out shows.
+TEST(OutputBuffer, CopiesTextsOfEveryLengthByteForByte) {
+  pipe_pair p;
+  std::string sent;
+  {
+    fd_sink sink(p.writer());
+    output_buffer out(sink, false);
+    for (int round = 0; round < 3; ++round) {
+      for (std::size_t n = 0; n <= 40; ++n) {
+        std::string piece;
+        for (std::size_t i = 0; i < n; ++i) {
+          piece += static_cast<char>('!' + (sent.size() + i) % 90);
+        }
+        out.write(piece);
+        sent += piece;
+      }
+    }
+  }
+  EXPECT_EQ(p.drain(), sent);
+}
+
 int pending_bytes(int fd) {
   int n = -1;
   EXPECT_EQ(ioctl(fd, FIONREAD, &n), 0);

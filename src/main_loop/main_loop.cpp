@@ -4,6 +4,7 @@
 #include "vocabulary/custom_words.h"
 #include "vocabulary/word_table.h"
 
+#include <array>
 #include <string_view>
 
 namespace twaddle {
@@ -20,14 +21,26 @@ constexpr std::string_view menu_box = "╔════════════�
 
 constexpr std::string_view question = "\n\nDo another (y/n)?";
 
+// The box's lines, each with its line break, cut once when the program is built.
+constexpr std::array<std::string_view, 7> menu_lines = [] {
+  std::array<std::string_view, 7> lines{};
+  std::string_view rest = menu_box;
+  for (std::string_view &line : lines) {
+    line = rest.substr(0, rest.find('\n') + 1);
+    rest.remove_prefix(line.size());
+  }
+  return lines;
+}();
+static_assert(menu_lines.back().size() > 0 && menu_lines.back().back() == '\n');
+static_assert(menu_lines.back().data() + menu_lines.back().size() ==
+              menu_box.data() + menu_box.size());
+
 } // namespace
 
 void show_menu(console &con) {
   con.clrscr();
-  for (std::string_view rest = menu_box; !rest.empty();) {
-    const std::size_t line = rest.find('\n') + 1;
-    con.write_box(std::string_view(rest.data(), line));
-    rest.remove_prefix(line);
+  for (const std::string_view line : menu_lines) {
+    con.write_box(line);
   }
 }
 

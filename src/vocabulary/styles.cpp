@@ -43,6 +43,21 @@ static_assert(std::all_of(styles.begin(), styles.end(), [](const auto &row) {
                      [](std::string_view w) { return w.size() <= oy::max_length; });
 }));
 
+// The three styles as whole tables, made when the program is built, so that loading one is a
+// single copy.
+constexpr std::array<word_table, 3> style_tables = [] {
+  std::array<word_table, 3> tables{};
+  for (std::size_t style = 0; style < tables.size(); ++style) {
+    for (std::size_t slot = 0; slot < slot_count; ++slot) {
+      const std::string_view w = styles[slot][style];
+      for (std::size_t i = 0; i < w.size(); ++i) {
+        tables[style][slot].content[i] = w[i];
+      }
+    }
+  }
+  return tables;
+}();
+
 int style_of(char letter) {
   switch (letter) {
   case 'a':
@@ -62,15 +77,8 @@ int style_of(char letter) {
 } // namespace
 
 void load_style(word_table &word, char letter) {
-  const int style = style_of(letter);
-  if (style < 0) {
-    return;
-  }
-  for (std::size_t slot = 0; slot < word.size(); ++slot) {
-    const std::string_view w = styles[slot][static_cast<std::size_t>(style)];
-    auto &content = word[slot].content;
-    std::copy(w.begin(), w.end(), content.begin());
-    content[w.size()] = '\0';
+  if (const int style = style_of(letter); style >= 0) {
+    word = style_tables[static_cast<std::size_t>(style)];
   }
 }
 

@@ -12,7 +12,15 @@ struct oy {
   static constexpr std::size_t max_length = 14;
   std::array<char, max_length + 1> content{};
 
-  std::string_view text() const { return content.data(); }
+  // The word: the bytes before the first NUL, found within the slot's own 15 bytes (no strlen,
+  // which costs a call in a static program).
+  std::string_view text() const {
+    std::size_t n = 0;
+    while (n < max_length && content[n] != '\0') {
+      ++n;
+    }
+    return {content.data(), n};
+  }
 };
 
 enum class category { noun, verb, adjective, adverb };
