@@ -9,9 +9,11 @@ set -eu
 program=$1
 status=0
 cxx='GLIBCXX|CXXABI|_Znw|_Zna|_Zdl|_Zda|__cxa_|_Unwind_|__gxx_personality'
-if readelf -d "$program" | grep -q 'no dynamic section'; then
-  # A static program: whatever it took of a runtime is in its own symbol table. Its own
-  # __cxa_pure_virtual is the one such name it defines, in place of the runtime's.
+if ! readelf -lW "$program" | grep -q -w INTERP; then
+  # A static program, a static PIE among them (which has a dynamic section of its own, for
+  # relocating itself, but no loader): whatever it took of a runtime is in its own symbol
+  # table. Its own __cxa_pure_virtual is the one such name it defines, in place of the
+  # runtime's.
   runtime=$(nm "$program" | grep -v -E ' T __cxa_pure_virtual$' | grep -E "$cxx" || true)
   static=yes
 else
