@@ -9,22 +9,26 @@
 //   keys-late    the first change that turns line input off waits, then is made
 //   refuse-keys  every change that turns line input off fails with EIO
 //   ignore-keys  every change that turns line input off says it worked and changes nothing
-//   box-cut      the first write to standard output that switches to the line-drawing set
+//   box-cut      the first write to the screen that switches to the line-drawing set
 //                (ESC ( 0) is made up to one byte past the switch, then SIGTERM comes
 //   read-eio     every key read of standard input fails with EIO, as on a line that hangs up
-//   poll-late    the first wait for room to write on standard output after words were read
+//   poll-late    the first wait for room to write on the screen after words were read
 //                waits, then is made
-//   line-poll-late  the first wait for room to write on standard output in line input waits,
+//   line-poll-late  the first wait for room to write on the screen in line input waits,
 //                then is made
 //   key-poll-late  the first wait for a key on standard input waits, then is made
 //   timed-poll-late  the first wait for more of a key press (one with a time limit) that
 //                finds nothing is answered after a wait: inside Escape's 50 ms, or a paste's
-//   write-eio    every write to standard output fails with EIO
+//   write-eio    every write to the screen fails with EIO
+// The screen is standard output, or the terminal it is, opened again by the program.
+//   screen-calls  counts the writes to the screen and the waits for room on it, and at exit
+//                writes "writes N waits M" into the file TWADDLE_SHIM_COUNTS names
 //   optind-past-end  after an option whose value is missing at the end of the command line,
 //                getopt_long leaves optind at argc + 1, as musl's does and POSIX allows
 // A wait lasts 1.5 s, or until a signal handler has run.
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -32,6 +36,7 @@
 #include <getopt.h>
 #include <poll.h>
 #include <string_view>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -47,7 +52,32 @@ void wait_a_while() {
   nanosleep(&pause, nullptr); // cut short by a signal, on purpose
 }
 
+// Whether a descriptor is standard output, or the terminal that standard output is, opened
+// again: the program writes its screen through a descriptor of its own.
+bool is_screen(int fd) {
+  if (fd == STDOUT_FILENO) {
+    return true;
+  }
+  struct stat out {};
+  struct stat other {};
+  return fd > STDERR_FILENO && isatty(fd) != 0 && fstat(STDOUT_FILENO, &out) == 0 &&
+         fstat(fd, &other) == 0 && S_ISCHR(out.st_mode) && out.st_rdev == other.st_rdev;
+}
+
 bool waited = false;
+long screen_writes = 0;
+long screen_waits = 0;
+
+__attribute__((destructor)) void write_counts() {
+  const char *path = std::getenv("TWADDLE_SHIM_COUNTS");
+  if (path == nullptr || !asked("screen-calls")) {
+    return;
+  }
+  if (std::FILE *f = std::fopen(path, "w"); f != nullptr) {
+    (void)std::fprintf(f, "writes %ld waits %ld\n", screen_writes, screen_waits);
+    (void)std::fclose(f);
+  }
+}
 bool words_read = false; // a read of more than one byte: typed words, not a key
 
 } // namespace
@@ -86,14 +116,16 @@ extern "C" ssize_t write(int fd, const void *bytes, size_t size) {
   using real_t = ssize_t (*)(int, const void *, size_t);
   static const auto real = reinterpret_cast<real_t>(dlsym(RTLD_NEXT, "write"));
   static bool cut = false;
-  if (fd == STDOUT_FILENO && asked("write-eio")) {
+  if (is_screen(fd) && asked("write-eio")) {
     errno = EIO;
     return -1;
   }
+  if (is_screen(fd)) {
+    ++screen_writes;
+  }
   const std::string_view text(static_cast<const char *>(bytes), size);
   const std::size_t at = text.find("\x1b(0");
-  if (fd != STDOUT_FILENO || cut || at == std::string_view::npos || !asked("box-cut") ||
-      at + 4 > size) {
+  if (!is_screen(fd) || cut || at == std::string_view::npos || !asked("box-cut") || at + 4 > size) {
     return real(fd, bytes, size);
   }
   cut = true;
@@ -118,9 +150,12 @@ extern "C" int poll(pollfd *fds, nfds_t count, int timeout) {
   using real_t = int (*)(pollfd *, nfds_t, int);
   static const auto real = reinterpret_cast<real_t>(dlsym(RTLD_NEXT, "poll"));
   static bool late = false;
+  if (count > 0 && is_screen(fds[0].fd) && (fds[0].events & POLLOUT) != 0) {
+    ++screen_waits;
+  }
   termios now{};
   const bool line_input = tcgetattr(STDIN_FILENO, &now) == 0 && (now.c_lflag & ICANON) != 0;
-  if (!late && count > 0 && fds[0].fd == STDOUT_FILENO && (fds[0].events & POLLOUT) != 0 &&
+  if (!late && count > 0 && is_screen(fds[0].fd) && (fds[0].events & POLLOUT) != 0 &&
       ((words_read && asked("poll-late")) || (line_input && asked("line-poll-late")))) {
     late = true;
     wait_a_while();

@@ -11,8 +11,12 @@
 #include <ostream>
 
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <sys/wait.h>
 #include <termios.h>
+#include <unistd.h>
+#include <utility>
 
 namespace twaddle::test {
 namespace {
@@ -129,6 +133,55 @@ TEST(Signals, DeathInTheMiddleOfTheBoxPutsAsciiBack) {
   ASSERT_TRUE(run.wait_for(clear + "\x1b(0l")); // the corner, and no more of the line
   EXPECT_TRUE(run.wait_for_next("\x1b(B"));
   expect_death_by(run, SIGTERM);
+}
+
+// The writes to the screen and the waits for room on it in a run of `turns` stories of style
+// C, as the shim counts them.
+std::pair<long, long> screen_calls(int turns) {
+  char path[] = "/tmp/twaddle-counts-XXXXXX";
+  const int fd = mkstemp(path);
+  if (fd < 0) {
+    return {-1, -1};
+  }
+  close(fd);
+  setenv("TWADDLE_SHIM_COUNTS", path, 1);
+  session_options options;
+  options.shim = "screen-calls";
+  {
+    pty_session run(options);
+    unsetenv("TWADDLE_SHIM_COUNTS");
+    for (int turn = 0; turn < turns; ++turn) {
+      EXPECT_TRUE(run.wait_for(menu));
+      run.send("c");
+      EXPECT_TRUE(run.wait_for_story());
+      run.send(" ");
+      EXPECT_TRUE(run.wait_for(question));
+      run.send(turn + 1 < turns ? "y" : "n");
+    }
+    expect_clean_exit(run);
+  }
+  long writes = -1;
+  long waits = -1;
+  if (std::FILE *f = std::fopen(path, "r"); f != nullptr) {
+    EXPECT_EQ(std::fscanf(f, "writes %ld waits %ld", &writes, &waits), 2); // NOLINT(cert-err34-c)
+    (void)std::fclose(f);
+  }
+  unlink(path);
+  return {writes, waits};
+}
+
+// On a terminal each text is one write, and none waits first for room: a turn's texts (the
+// menu's lines, the story's 65, the question) make no call beside their writes while the
+// terminal takes them, as a plain program's would. A wait for room comes only where a write
+// would block (Ctrl-S, below). Two more turns add their writes and no wait.
+TEST(Writes, OnATerminalAreOneCallEachWithoutAWaitForRoom) {
+  TWADDLE_SKIP_WITHOUT_PRELOAD();
+  const auto [writes_one, waits_one] = screen_calls(1);
+  const auto [writes_three, waits_three] = screen_calls(3);
+  ASSERT_GE(writes_one, 0);
+  ASSERT_GE(writes_three, 0);
+  EXPECT_GE(writes_three - writes_one, 2 * (7 + 65 + 1)) << "a text not written at once";
+  EXPECT_EQ(waits_three, waits_one) << "turns that wait for room the terminal has";
 }
 
 // A signal that meets a write held up by Ctrl-S ends the program at once: it does not wait

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <poll.h>
 #include <string_view>
 #include <sys/syscall.h>
@@ -134,8 +135,25 @@ inline bool blocked_in(pid_t pid, const std::vector<long> &calls) {
   return is_one_of(call_blocked_in(pid).number, calls);
 }
 
+// Whether two descriptors of the process name the same file: the same terminal, say, the
+// second opened again.
+inline bool same_open_target(pid_t pid, int a, int b) {
+  if (a == b) {
+    return true;
+  }
+  char path[64];
+  char target_a[256] = {};
+  char target_b[256] = {};
+  (void)std::snprintf(path, sizeof path, "/proc/%d/fd/%d", static_cast<int>(pid), a);
+  const ssize_t na = readlink(path, target_a, sizeof target_a - 1);
+  (void)std::snprintf(path, sizeof path, "/proc/%d/fd/%d", static_cast<int>(pid), b);
+  const ssize_t nb = readlink(path, target_b, sizeof target_b - 1);
+  return na > 0 && na == nb && std::strcmp(target_a, target_b) == 0;
+}
+
 // Whether the process is blocked for want of room to write: in a write, or in a poll whose
-// first descriptor it waits on is standard output, for room (the poll's descriptors are read
+// first descriptor it waits on is standard output (or the terminal it is, opened again), for
+// room (the poll's descriptors are read
 // from the process's memory, which its parent may do).
 inline bool blocked_for_room_to_write(pid_t pid) {
   const blocked_call call = call_blocked_in(pid);
@@ -151,7 +169,7 @@ inline bool blocked_for_room_to_write(pid_t pid) {
   const iovec there{reinterpret_cast<void *>(call.first), sizeof first};
   const bool got =
       process_vm_readv(pid, &here, 1, &there, 1, 0) == static_cast<ssize_t>(sizeof first);
-  return got && first.fd == STDOUT_FILENO && (first.events & POLLOUT) != 0;
+  return got && (first.events & POLLOUT) != 0 && same_open_target(pid, first.fd, STDOUT_FILENO);
 }
 
 } // namespace twaddle::test

@@ -3,13 +3,16 @@
 #include "terminal.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace twaddle {
 
 ssize_t fd_sink::write_some(const char *bytes, std::size_t size) {
-  if (watch_ != nullptr && watch_->active()) {
+  // A signal that has come is acted on before the write, as at every wait.
+  if (watch_ != nullptr && watch_->active() && (!nonblocking_ || watch_->signals_waiting())) {
     watch_->wait_writable(fd_);
   }
   return ::write(fd_, bytes, size);
@@ -23,6 +26,24 @@ void fd_sink::wait_writable() {
   pollfd p{fd_, POLLOUT, 0};
   while (poll(&p, 1, -1) == -1 && errno == EINTR) {
   }
+}
+
+int own_descriptor(int fd) {
+  char name[256];
+  if (ttyname_r(fd, name, sizeof name) != 0) {
+    return -1;
+  }
+  const int own = open(name, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (own < 0) {
+    return -1;
+  }
+  struct stat given {};
+  struct stat opened {};
+  if (fstat(fd, &given) != 0 || fstat(own, &opened) != 0 || given.st_rdev != opened.st_rdev) {
+    close(own);
+    return -1;
+  }
+  return own;
 }
 
 void write_now(int fd, std::string_view bytes) {

@@ -134,8 +134,12 @@ int on_system_console(play_function play, void *context) {
   // Made first so that it is given back last, after the output has been written out.
   terminal tty;
   file_source input = file_source::standard_input();
-  fd_sink output(STDOUT_FILENO, &tty);
   const bool to_terminal = isatty(STDOUT_FILENO) != 0;
+  // Where signals are watched, the screen is written through a descriptor of the program's
+  // own in non-blocking mode: a text is then one write, and only a write that would block
+  // (Ctrl-S) waits, for room or a signal.
+  const int own = to_terminal && tty.active() ? own_descriptor(STDOUT_FILENO) : -1;
+  fd_sink output(own >= 0 ? own : STDOUT_FILENO, &tty, own >= 0);
   const bool utf8 = user_locale_is_utf8();
   std::optional<keyboard> keys;
   if (tty.active()) {
@@ -157,6 +161,9 @@ int on_system_console(play_function play, void *context) {
   core.end_line();
   core.flush();
   tty.give_back();
+  if (own >= 0) {
+    close(own);
+  }
   const int read_error = tty.read_error() != 0 ? tty.read_error() : input.error();
   return end_run(read_error, core.write_error(), to_terminal);
 }

@@ -12,6 +12,7 @@ namespace {
 // since plain code last looked, and the pipe whose byte wakes the wait in progress. The pipe
 // is made before the first handler is set and closed after the last is given back.
 volatile sig_atomic_t arrived[signal_slots::count];
+volatile sig_atomic_t any_arrived = 0; // some slot of `arrived` is set
 int wake[2] = {-1, -1};
 
 // What the fault handler calls first, and with what; set before its handler is, and cleared
@@ -44,6 +45,7 @@ void on_signal(int sig) {
   const int saved_errno = errno;
   if (const std::size_t slot = signal_slots::slot_of(sig); slot < signal_slots::count) {
     arrived[slot] = 1;
+    any_arrived = 1;
   }
   if (wake[1] >= 0) {
     const char byte = 1;
@@ -196,7 +198,12 @@ arrivals signal_desk::give_back() {
   return late;
 }
 
+bool signal_desk::anything_arrived() {
+  return any_arrived != 0;
+}
+
 arrivals signal_desk::take_arrivals() {
+  any_arrived = 0; // before the record is read: a signal that comes later sets it again
   if (wake[0] >= 0) {
     char drained[16];
     while (read(wake[0], drained, sizeof drained) > 0) {

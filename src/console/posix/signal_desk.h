@@ -52,6 +52,10 @@ public:
   // after its record was looked at leaves a byte there.
   arrivals take_arrivals();
 
+  // Whether a signal has come since the last look: without a system call, for a write to
+  // ask before it is made.
+  static bool anything_arrived();
+
   // The end of the pipe a wait polls to be woken by a signal; -1 when there is none.
   int wake_fd() const;
 

@@ -80,6 +80,8 @@ public:
   // Waits until `fd` can take a write, or has failed, acting on the signals that come
   // meanwhile: a write never blocks while a signal waits, on a terminal stopped by Ctrl-S say.
   void wait_writable(int fd);
+  // Whether a signal waits to be acted on; a write asks first, at no cost.
+  bool signals_waiting() const { return active_ && signal_desk::anything_arrived(); }
 
   // Gives the terminal back for now, as the program must before it stops or dies: the user's
   // modes back, bracketed paste off, and the ASCII set where a box cut short may have left the
