@@ -32,8 +32,13 @@ best() {
   echo "$best_us"
 }
 
-start_program() { for ((i = 0; i < startups; i++)); do "$program" </dev/null >/dev/null; done; }
-start_baseline() { for ((i = 0; i < startups; i++)); do "$baseline" </dev/null >/dev/null; done; }
+# The start-up run is a menu into a pipe in a UTF-8 locale, whatever the caller's: the locale
+# is read from its name, and nothing of the C library's locale files is loaded.
+# One reader for all of them, so that no start pays for a reader of its own.
+export LC_ALL=C.UTF-8
+exec 3> >(cat >/dev/null)
+start_program() { for ((i = 0; i < startups; i++)); do "$program" </dev/null >&3; done; }
+start_baseline() { for ((i = 0; i < startups; i++)); do "$baseline" </dev/null >&3; done; }
 
 { for ((i = 1; i < 20000; i++)); do printf 'c y'; done; printf 'c n'; } >"$work/turns"
 bulk_program() { "$program" <"$work/turns" >"$work/out"; }
