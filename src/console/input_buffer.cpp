@@ -16,19 +16,17 @@ bool input_buffer::is_space(unsigned char c) {
   }
 }
 
-std::optional<unsigned char> input_buffer::peek() {
-  if (begin_ == end_) {
-    if (ended_) {
-      return std::nullopt;
-    }
-    const bytes_read got = source_.read_some(data_);
-    if (got.status != bytes_read::outcome::bytes || got.size == 0) {
-      ended_ = true;
-      return std::nullopt;
-    }
-    begin_ = 0;
-    end_ = got.size;
+std::optional<unsigned char> input_buffer::refill() {
+  if (ended_) {
+    return std::nullopt;
   }
+  const bytes_read got = source_.read_some(data_);
+  if (got.status != bytes_read::outcome::bytes || got.size == 0) {
+    ended_ = true;
+    return std::nullopt;
+  }
+  begin_ = 0;
+  end_ = got.size;
   return static_cast<unsigned char>(data_[begin_]);
 }
 

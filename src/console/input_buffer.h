@@ -45,7 +45,16 @@ public:
   static bool is_space(unsigned char c);
 
 private:
-  std::optional<unsigned char> peek();
+  // The next byte without taking it. Inline, as a word is read a call of it a byte; only an
+  // empty buffer calls out, to read more.
+  std::optional<unsigned char> peek() {
+    if (begin_ != end_) {
+      return static_cast<unsigned char>(data_[begin_]);
+    }
+    return refill();
+  }
+  // Reads more into the empty buffer; its first byte, or empty at the end of input.
+  std::optional<unsigned char> refill();
 
   byte_source &source_;
   std::array<char, 4096> data_{};
