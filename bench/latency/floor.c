@@ -1,6 +1,7 @@
-/* The floor of the latency bench: a minimal program that, on a terminal in raw mode, answers
- * the key c with the story given as its argument in 65 plain writes, a space with the question
- * mark, and y with the menu's last line, as twaddle answers them, and ends at n. */
+/* The floor of the latency bench: a minimal program that, on a terminal in raw mode, makes the
+ * writes twaddle makes for each key of a turn, and nothing else: the key c, the story given as
+ * its argument in 65 plain writes; a space, the question; y, the clearing of the screen and the
+ * menu's seven lines. It ends at n. */
 #include <string.h>
 #include <termios.h>
 #include <unistd.h>
@@ -28,7 +29,21 @@ int main(int argc, char *argv[]) {
     } else if (key == ' ') {
       (void)!write(1, "\n\nDo another (y/n)?", 19);
     } else if (key == 'y') {
-      (void)!write(1, "\xe2\x95\x9a\xe2\x95\x9d\n", 7);
+      static const char *const menu[] = {
+          "\x1b[H\x1b[2J",
+          "\xe2\x95\x94\xe2\x95\x90\xe2\x95\x90\xe2\x95\x90\xe2\x95\x90\xe2\x95\x90\xe2\x95\x90\xe2\x95\x90"
+          "\xe2\x95\x90\xe2\x95\x90\xe2\x95\x90\xe2\x95\x90\xe2\x95\x90\xe2\x95\x90\xe2\x95\x90\xe2\x95\x97\n",
+          "\xe2\x95\x91Type a letter:\xe2\x95\x91\n",
+          "\xe2\x95\x91" "A- Center City\xe2\x95\x91\n",
+          "\xe2\x95\x91  B- Vulgar   \xe2\x95\x91\n",
+          "\xe2\x95\x91   C- Nerd    \xe2\x95\x91\n",
+          "\xe2\x95\x91  D- Custom   \xe2\x95\x91\n",
+          "\xe2\x95\x9a\xe2\x95\x90\xe2\x95\x90\xe2\x95\x90\xe2\x95\x90\xe2\x95\x90\xe2\x95\x90\xe2\x95\x90"
+          "\xe2\x95\x90\xe2\x95\x90\xe2\x95\x90\xe2\x95\x90\xe2\x95\x90\xe2\x95\x90\xe2\x95\x90\xe2\x95\x9d\n",
+      };
+      for (size_t i = 0; i < sizeof menu / sizeof menu[0]; ++i) {
+        (void)!write(1, menu[i], strlen(menu[i]));
+      }
     }
   }
   tcsetattr(0, TCSANOW, &user);

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Latency on a terminal: from a key press (c, at the menu) to the story's end on the screen,
-against the floor, a minimal program that makes the same 65 writes of the same story on the
-same kind of terminal. Both run side by side on pseudo-terminals, round after round, so that
+against the floor, a minimal program that makes the same writes for each key of a turn (the
+story in 65, the question, the clearing and the menu's seven lines) on the same kind of
+terminal. Both run side by side on pseudo-terminals, round after round, so that
 what else the machine does falls on both; the figure is the median of the paired ratios.
 
 Usage: bench/latency/latency.py [path/to/twaddle] [rounds]   (default: build/twaddle, 200)
