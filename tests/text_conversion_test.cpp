@@ -31,6 +31,35 @@ TEST(TextConversion, Utf8ToUtf16WhereverTheTextIsCut) {
   }
 }
 
+// The text converted in the pieces these cuts make, in order.
+std::u16string to_utf16_in_pieces(const std::string &text, const std::vector<std::size_t> &cuts) {
+  utf8_to_utf16 convert;
+  std::vector<char16_t> out(text.size() + 2);
+  std::u16string got;
+  std::size_t from = 0;
+  for (std::size_t i = 0; i <= cuts.size(); ++i) {
+    const std::size_t to = i < cuts.size() ? cuts[i] : text.size();
+    got.append(out.data(), convert.convert(text.data() + from, to - from, out.data()));
+    from = to;
+  }
+  return got;
+}
+
+// In three pieces, cut at every two places, and in pieces of one byte each: a character of
+// four bytes is then held over two cuts, and one cut before the last piece is finished there.
+TEST(TextConversion, Utf8ToUtf16InThreePiecesOrMore) {
+  for (std::size_t first = 0; first <= sample.size(); ++first) {
+    for (std::size_t second = first; second <= sample.size(); ++second) {
+      EXPECT_EQ(to_utf16_in_pieces(sample, {first, second}), sample16) << first << " " << second;
+    }
+  }
+  std::vector<std::size_t> every_byte;
+  for (std::size_t at = 1; at < sample.size(); ++at) {
+    every_byte.push_back(at);
+  }
+  EXPECT_EQ(to_utf16_in_pieces(sample, every_byte), sample16);
+}
+
 TEST(TextConversion, BytesThatAreNotUtf8AreEachAReplacement) {
   EXPECT_EQ(to_utf16("a\xFF"
                      "b\xC3"
