@@ -8,9 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <fstream>
 #include <ostream>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace twaddle::test {
@@ -149,6 +152,32 @@ INSTANTIATE_TEST_SUITE_P(
                    7,
                    'd'}),
     case_name);
+
+// A file whose name begins with a dash is that file: only "-" itself is standard input. The
+// file, -mine.txt, is named as given, in the folder the program runs in.
+TEST(StoryAlone, AWordsFileNamedWithALeadingDashIsThatFile) {
+  char folder[] = "/tmp/twaddle-folder-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string path = std::string(folder) + "/-mine.txt";
+  {
+    std::ofstream file(path);
+    file << custom_words;
+  }
+  for (const std::vector<std::string> &arguments :
+       {std::vector<std::string>{"--words=-mine.txt", "-s", "d", "--seed=7"},
+        std::vector<std::string>{"-s", "d", "--seed=7", "-w", "-mine.txt"}}) {
+    process_options o;
+    o.arguments = arguments;
+    o.folder = folder;
+    o.input = "these are not the words";
+    const process_result r = run_program(o);
+    EXPECT_TRUE(exited_with(r.status, 0)) << arguments.front();
+    EXPECT_EQ(r.err, "") << arguments.front();
+    EXPECT_EQ(r.out, model_story(7, 'd') + "\n") << arguments.front();
+  }
+  unlink(path.c_str());
+  rmdir(folder);
+}
 
 // The design's worked example, told alone: style C after srand(1), straight from its table.
 TEST(StoryAlone, SeedOneStyleCIsTheWorkedExample) {

@@ -170,6 +170,9 @@ bool open_output(const process_options &o, streams &s) {
   if (o.shim != nullptr) {
     preload_shim(TWADDLE_SHIM, o.shim);
   }
+  if (o.folder != nullptr && chdir(o.folder) != 0) {
+    _exit(126);
+  }
   closefrom(3);
   std::vector<const char *> argv{"twaddle"};
   std::vector<std::string> arguments = o.arguments;

@@ -40,6 +40,8 @@ struct process_options {
   // The file is readable but not writable (mode 0444), and the program runs without the
   // power to override that (which root has), so that no opening for writing can pass.
   bool read_only_file = false;
+  // The folder the program runs in; the test's own if null.
+  const char *folder = nullptr;
   // Preloads the tests' stand-ins for system calls into the program, doing what this names
   // (see calls_shim.cpp).
   const char *shim = nullptr;
