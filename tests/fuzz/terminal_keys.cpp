@@ -428,6 +428,20 @@ std::vector<sent_key> odd_input(int what, int a, int b, int c, bool utf8) {
     return presses_of_bytes(bytes, utf8);
   }
   case 1: {
+    if ((c & 3) == 3) {
+      // Escape and at once a byte that starts no sequence and is no key with an Alt code, as
+      // many terminals send Alt-Shift-1: Escape, as a press of its own, then that byte.
+      static const std::string without_alt = "!@#$%^&*()_+{}|:\"<>?~\x01\x02\x04\x06\x1c\x1f";
+      sent_key escape;
+      escape.bytes = esc;
+      escape.codes = {27};
+      escape.alone = true;
+      sent_key after;
+      after.bytes = std::string(1, without_alt[static_cast<std::size_t>(b) % without_alt.size()]);
+      after.codes = {static_cast<unsigned char>(after.bytes[0])};
+      after.alone = true;
+      return {escape, after};
+    }
     // Bytes that end no key after the prefix; x would be keypad 8 after ESC O (ESC O x).
     static const std::string followers = "z~\r\t\x01x";
     const bool ss3 = (a & 1) == 0;
