@@ -70,10 +70,15 @@ void string_keys::suspend() {
 
 ssize_t string_sink::write_some(const char *bytes, std::size_t size) {
   if (written_ >= limit) {
+    cut_or_refused_ = true;
     errno = ENOSPC;
     return -1;
   }
-  size = std::min(size, limit - written_);
+  if (size > limit - written_) {
+    cut_or_refused_ = true;
+    size = limit - written_;
+  }
+  size = std::min(size, most_per_write);
   screen_.append(bytes, size);
   written_ += size;
   return static_cast<ssize_t>(size);

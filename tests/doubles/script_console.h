@@ -101,11 +101,17 @@ public:
   explicit string_sink(std::string &screen) : screen_(screen) {}
   ssize_t write_some(const char *bytes, std::size_t size) override;
   void wait_writable() override {}
+  // How many bytes it takes in all before it fails, and the most one write takes.
   std::size_t limit = static_cast<std::size_t>(-1);
+  std::size_t most_per_write = static_cast<std::size_t>(-1);
+  // Whether it has cut a write short at its limit, or refused one: the writer knows of a
+  // failure by then, or will at its next write.
+  bool cut_or_refused() const { return cut_or_refused_; }
 
 private:
   std::string &screen_;
   std::size_t written_ = 0; // the screen may hold an echo besides
+  bool cut_or_refused_ = false;
 };
 
 class script_console final : public console {

@@ -65,11 +65,12 @@ public:
   checker(const reference::transcript &model, const reference::script &s, std::size_t limit,
           const std::string &screen)
       : model_(model), script_(s), limit_(limit), screen_(screen) {}
-  void bind(const twaddle::console_core &core) { core_ = &core; }
+  void bind(const twaddle::string_sink &sink) { sink_ = &sink; }
 
   void asked(const std::vector<std::size_t> &at, std::size_t index) {
-    if (core_->write_error() != 0) {
-      fail("input asked for after a write failed");
+    // Known from the output itself, not from the program's own record of its error.
+    if (sink_ != nullptr && sink_->cut_or_refused()) {
+      fail("input asked for after the output cut a write short or refused one");
     }
     if (index >= at.size()) {
       fail("input asked for where the model asks for none");
@@ -99,7 +100,7 @@ private:
   std::size_t limit_;
   const std::string &screen_;
   std::size_t checked_ = 0; // how much of the screen earlier waits found as the model has it
-  const twaddle::console_core *core_ = nullptr;
+  const twaddle::string_sink *sink_ = nullptr;
 };
 
 // Typed words as a terminal sends them, bracketed paste markers and all. Written apart from the
@@ -252,9 +253,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   checked_keys keyboard(keys, check);
   twaddle::string_sink sink(screen);
   sink.limit = limit;
+  sink.most_per_write = input.most_per_write;
   twaddle::console_core core(typed ? static_cast<twaddle::byte_source &>(filtered) : checked,
                              s.keyboard ? &keyboard : nullptr, sink, kind_of(s.out));
-  check.bind(core);
+  check.bind(sink);
 
   twaddle::srand(s.seed);
   twaddle::word_table word{};
@@ -269,7 +271,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   if (screen != want) {
     differs("at the end", screen, want);
   }
-  if (core.write_error() == 0 && keys.stops() != model.stops) {
+  if (!sink.cut_or_refused() && keys.stops() != model.stops) {
     fail("the suspend key suspended the program a different number of times");
   }
   return 0;

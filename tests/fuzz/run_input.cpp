@@ -33,7 +33,12 @@ bool decode_run(std::string_view in, run_input &out) {
     if (in.size() < 2) {
       return false;
     }
-    out.limit = static_cast<std::size_t>(byte() | byte() << 8);
+    const unsigned value = byte() | byte() << 8;
+    if ((value & 0x8000U) != 0) {
+      out.most_per_write = 1 + (value & 0x3FU); // short writes that never fail
+    } else {
+      out.limit = value;
+    }
   }
   if (s.keyboard && kind >= 5 && in.size() >= 2) {
     s.suspend_key = byte();

@@ -3,7 +3,9 @@
 // The input: two bytes of seed (every seed can be reached); a byte of flags (bit 0: keys from a
 // keyboard, apart from the typed words; bit 1: output that fails; bits 2-4: how many chunk
 // sizes follow; bits 5-7: what standard output is, and with a keyboard whether a suspend key
-// follows); when output fails, two bytes of the number of bytes it takes first; the suspend
+// follows); when output fails, two bytes of the number of bytes it takes first, or with
+// their top bit set, of the most a write takes (1 to 64, the low six bits and one), the output
+// then taking every byte in short writes and never failing, as a pipe may; the suspend
 // key, and a byte whose bit 0 says the kernel throws every suspend away; the chunk sizes, one
 // byte each (1 to 256), which are the most the first reads of the input hand out, as a pipe
 // hands out what has been written so far; then the script. With a keyboard the keys run up to
@@ -26,7 +28,8 @@ struct run_input {
   run_input &operator=(const run_input &) = delete;
 
   reference::script s;
-  std::size_t limit = std::string::npos; // how many bytes the output takes before it fails
+  std::size_t limit = std::string::npos;          // how many bytes the output takes before it fails
+  std::size_t most_per_write = std::string::npos; // the most one write takes
   std::vector<std::size_t> chunks;
   std::vector<twaddle::key_press> presses; // with a keyboard, the key presses made
   std::string codes;                       // their codes, which s.keys shows
