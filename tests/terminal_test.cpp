@@ -328,6 +328,33 @@ TEST(Terminal, StoryAloneIsBrokenToTheWidthAndWritesNoEscapes) {
   }
 }
 
+// The width is standard output's: a story alone into a pipe is one line though its input is a
+// 40-column terminal, and one on a 40-column terminal is broken there though its input is a
+// pipe.
+TEST(Terminal, StoryAloneTakesTheWidthOfStandardOutput) {
+  {
+    session_options options;
+    options.columns = 40;
+    options.out = output_to::pipe;
+    options.arguments = {"-s", "c", "--seed=1"};
+    pty_session run(options);
+    ASSERT_TRUE(run.wait_for_piped(worked_example + "\n"));
+    expect_clean_exit(run);
+    EXPECT_EQ(run.piped_output(), worked_example + "\n") << "broken, into a pipe";
+  }
+  {
+    session_options options;
+    options.columns = 40;
+    options.keys_through_pipe = true;
+    options.arguments = {"-s", "c", "--seed=1"};
+    pty_session run(options);
+    const std::string told = broken_at_blanks(worked_example, 40);
+    ASSERT_TRUE(run.wait_for(told + "\n"));
+    expect_clean_exit(run);
+    EXPECT_EQ(run.output(), told + "\n") << "not broken to the terminal's width";
+  }
+}
+
 // Keys through a non-blocking pipe whose writer stays open, and the screen a terminal: each
 // key is read as it comes and what it starts shows at once. "Nothing yet" from the pipe is a
 // wait, not the end.
