@@ -156,6 +156,37 @@ TEST(Stopped, BgWithSigttouIgnoredWaitsForTheForeground) {
   finish_run(run);
 }
 
+// Suspended, then `bg`: the job stops again for want of the terminal. `kill %1` then ends it
+// by SIGTERM, without an `fg`: as bash's kill does for a stopped job, the signal and then
+// SIGCONT. It ends where it waits for the foreground, writing nothing and leaving the shell's
+// modes alone.
+TEST(Stopped, KilledAfterBgStoppedItAgain) {
+  session_options options = session_options::foreground(true);
+  pty_session run(options);
+  ASSERT_TRUE(run.wait_for(menu));
+  ASSERT_TRUE(run.wait_key_mode());
+  run.send(keys("<c-z>"));
+  ASSERT_TRUE(run.wait_job_stop());
+  ASSERT_TRUE(run.wait_for(shell_prompt));
+  run.background();
+  const auto again = run.wait_job_stop();
+  ASSERT_TRUE(again) << "the job must stop in the background, not run on";
+  EXPECT_TRUE(again->sig == SIGTTOU || again->sig == SIGTTIN) << again->sig;
+  EXPECT_TRUE(same_modes(again->found, run.initial_modes())) << "the shell's modes untouched";
+  // The shell edits its command line again: its modes and its prompt are the screen's now.
+  ASSERT_TRUE(run.wait_for_next(shell_prompt)) << "nothing written in the background";
+  const termios shell = run.modes();
+  const std::size_t written = run.output_with_paste_modes().size();
+  kill(run.pid(), SIGTERM);
+  kill(run.pid(), SIGCONT);
+  const auto status = run.wait_exit();
+  ASSERT_TRUE(status) << "stopped again for want of the terminal, the SIGTERM still pending";
+  EXPECT_TRUE(WIFEXITED(*status));
+  EXPECT_EQ(WEXITSTATUS(*status), 128 + SIGTERM); // as the parent reports a death by signal
+  EXPECT_TRUE(same_modes(run.modes(), shell)) << "the shell's modes changed";
+  EXPECT_EQ(run.output_with_paste_modes().substr(written), "") << "written from the background";
+}
+
 // A change of mode asked for just before the shell takes the terminal is not made from the
 // background. The shim holds the program between its test for the foreground and its first
 // change into key mode; meanwhile it is stopped from elsewhere, and the shell runs `bg`. The
