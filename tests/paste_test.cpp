@@ -223,5 +223,27 @@ TEST(Paste, MarkersNeverBecomePartOfAWord) {
   expect_clean_exit(run);
 }
 
+// A word whose last typed byte is Escape, which may begin a marker and is held back, then
+// Ctrl-D twice: the first sends the line without its end, the second ends the input. The
+// held Escape is the word's last byte, the entry ends there, and the other prompts come out
+// at once, as after any end of input at a word prompt.
+TEST(Paste, EndOfInputAfterAHeldEscapeEndsTheEntry) {
+  session_options options;
+  options.arguments = {"--seed=5"};
+  pty_session run(options);
+  ASSERT_TRUE(run.wait_for(menu));
+  run.send("d");
+  ASSERT_TRUE(run.wait_for(noun_prompt));
+  run.send(keys("w<esc><c-d><c-d>"));
+  word_table want{};
+  want[0].content[0] = 'w';
+  want[0].content[1] = '\x1b';
+  ASSERT_TRUE(run.wait_for(adverb_prompt + story(want, 5))) << run.unmatched();
+  run.send(" ");
+  ASSERT_TRUE(run.wait_for_next(question));
+  run.send("n");
+  expect_clean_exit(run);
+}
+
 } // namespace
 } // namespace twaddle::test
