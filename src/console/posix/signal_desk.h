@@ -68,8 +68,10 @@ public:
   [[noreturn]] static void die_of(int sig);
 
 private:
-  // Each taken signal's action before the program's, by its slot.
-  struct sigaction previous_[signal_slots::count] {};
+  // Each taken signal's action before the program's, by its slot; read only where taken_ says
+  // it was written. Left unset until then: made zero, its 15 KB would be pages of the stack
+  // touched at every start, a terminal or none.
+  struct sigaction previous_[signal_slots::count];
   bool taken_[signal_slots::count]{};
   sigset_t held_at_start_{}; // for SIGTTOU and SIGTTIN
   bool stops_taken_ = false;
