@@ -129,6 +129,34 @@ TEST(Stopped, MenuAgainInTheLineDrawingSet) {
   finish_run(run);
 }
 
+// Ctrl-Z at the menu, then `bg`: the job stops again for want of the terminal, by SIGTTOU or
+// SIGTTIN, having written nothing and left the shell's modes alone in the background. Then the
+// shell edits its command line again, and its prompt is the last thing on the screen.
+testing::AssertionResult suspend_then_bg(pty_session &run) {
+  run.send(keys("<c-z>"));
+  if (!run.wait_job_stop()) {
+    return testing::AssertionFailure() << "Ctrl-Z did not stop the job";
+  }
+  if (auto prompt = run.wait_for(shell_prompt); !prompt) {
+    return prompt;
+  }
+  run.background();
+  const auto again = run.wait_job_stop();
+  if (!again) {
+    return testing::AssertionFailure() << "the job must stop in the background, not run on";
+  }
+  if (again->sig != SIGTTOU && again->sig != SIGTTIN) {
+    return testing::AssertionFailure() << "stopped again by signal " << again->sig;
+  }
+  if (auto same = same_modes(again->found, run.initial_modes()); !same) {
+    return same << ": the shell's modes changed in the background";
+  }
+  if (auto prompt = run.wait_for_next(shell_prompt); !prompt) {
+    return prompt << ": something written in the background";
+  }
+  return testing::AssertionSuccess();
+}
+
 // Started with SIGTTOU ignored, suspended, then `bg`: in the background the program writes
 // nothing and leaves the shell's modes alone; it stops as job control stops a background
 // program that wants the terminal. After `fg` it shows the menu again, in key mode.
@@ -139,15 +167,7 @@ TEST(Stopped, BgWithSigttouIgnoredWaitsForTheForeground) {
   ASSERT_TRUE(run.wait_for(menu));
   ASSERT_TRUE(run.wait_key_mode());
   const termios key_mode = run.modes();
-  run.send(keys("<c-z>"));
-  ASSERT_TRUE(run.wait_job_stop());
-  ASSERT_TRUE(run.wait_for(shell_prompt));
-  run.background();
-  const auto again = run.wait_job_stop();
-  ASSERT_TRUE(again) << "the job must stop in the background, not run on";
-  EXPECT_TRUE(again->sig == SIGTTOU || again->sig == SIGTTIN) << again->sig;
-  EXPECT_TRUE(same_modes(again->found, run.initial_modes())) << "the shell's modes untouched";
-  ASSERT_TRUE(run.wait_for_next(shell_prompt)) << "nothing written in the background";
+  ASSERT_TRUE(suspend_then_bg(run));
   run.foreground();
   ASSERT_TRUE(run.wait_for_next(clear + menu));
   ASSERT_TRUE(run.wait_modes(key_mode));
@@ -161,20 +181,10 @@ TEST(Stopped, BgWithSigttouIgnoredWaitsForTheForeground) {
 // SIGCONT. It ends where it waits for the foreground, writing nothing and leaving the shell's
 // modes alone.
 TEST(Stopped, KilledAfterBgStoppedItAgain) {
-  session_options options = session_options::foreground(true);
-  pty_session run(options);
+  pty_session run(session_options::foreground(true));
   ASSERT_TRUE(run.wait_for(menu));
   ASSERT_TRUE(run.wait_key_mode());
-  run.send(keys("<c-z>"));
-  ASSERT_TRUE(run.wait_job_stop());
-  ASSERT_TRUE(run.wait_for(shell_prompt));
-  run.background();
-  const auto again = run.wait_job_stop();
-  ASSERT_TRUE(again) << "the job must stop in the background, not run on";
-  EXPECT_TRUE(again->sig == SIGTTOU || again->sig == SIGTTIN) << again->sig;
-  EXPECT_TRUE(same_modes(again->found, run.initial_modes())) << "the shell's modes untouched";
-  // The shell edits its command line again: its modes and its prompt are the screen's now.
-  ASSERT_TRUE(run.wait_for_next(shell_prompt)) << "nothing written in the background";
+  ASSERT_TRUE(suspend_then_bg(run));
   const termios shell = run.modes();
   const std::size_t written = run.output_with_paste_modes().size();
   kill(run.pid(), SIGTERM);
