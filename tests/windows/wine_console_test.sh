@@ -188,5 +188,23 @@ words() { tr -s ' \n' '  ' | sed 's/ $//'; }
 piped=$("$@" "$program" -s c --seed=1 </dev/null | words)
 [ "$(printf '%s\n' "$told" | words)" = "$piped" ] ||
   fail "a story alone on 40 columns: not the words of the piped story"
+# Broken at the window's full width, not a column short: each line as long as the words that
+# fit 40 columns make it, the blanks at each break left out.
+broken=$("$@" "$program" -s c --seed=1 </dev/null | awk -v width=40 '{
+  rest = $0; line = ""
+  while (rest != "") {
+    match(rest, /^ */); blanks = substr(rest, 1, RLENGTH); rest = substr(rest, RLENGTH + 1)
+    if (rest == "") break
+    match(rest, /^[^ ]+/); word = substr(rest, 1, RLENGTH); rest = substr(rest, RLENGTH + 1)
+    if (line != "" && length(line) + length(blanks) + length(word) > width) {
+      print line; line = word
+    } else {
+      line = line blanks word
+    }
+  }
+  print line
+}')
+[ "$(printf '%s\n' "$told" | sed 's/ *$//')" = "$broken" ] ||
+  fail "a story alone on 40 columns is not broken at its full width: $told"
 
 echo "the wine console shows the menu, the keys and the end as the PC does, and is as it was"
