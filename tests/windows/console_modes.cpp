@@ -1,10 +1,19 @@
 // Writes the console's input and output modes and both code pages into a file, for the test
 // that the program puts them back: run once before it and once after it in the same console.
+// `console_modes set INPUT OUTPUT` sets the two code pages apart first, as wine's console
+// starts with both at 437 and chcp sets both.
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 int main(int argc, char *argv[]) {
+  if (argc == 4 && std::strcmp(argv[1], "set") == 0) {
+    const auto input = static_cast<UINT>(std::strtoul(argv[2], nullptr, 10));
+    const auto output = static_cast<UINT>(std::strtoul(argv[3], nullptr, 10));
+    return SetConsoleCP(input) != 0 && SetConsoleOutputCP(output) != 0 ? 0 : 1;
+  }
   if (argc != 2) {
     return 2;
   }

@@ -100,9 +100,10 @@ wait_for "RUN-ENDED"
 [ "$(cat "$status_file")" = 0 ] || fail "the run did not end with status 0"
 screen | grep -q -F "Do another (y/n)?" || fail "the question was never asked"
 
-# The same console before and after a run: cmd runs the three programs in it in turn.
+# The same console before and after a run: cmd runs the programs in it in turn. The two code
+# pages are set apart first, so that each is seen to come back as its own.
 cp "$program" "$console_modes" "$work/"
-start "cd '$work' && $emulator cmd /c 'console_modes.exe before & $(basename "$program") --seed=1 & console_modes.exe after'; echo RUN-ENDED; sleep 600"
+start "cd '$work' && $emulator cmd /c 'console_modes.exe set 850 852 & console_modes.exe before & $(basename "$program") --seed=1 & console_modes.exe after'; echo RUN-ENDED; sleep 600"
 wait_for "╚══════════════╝"
 tmux -S "$socket" send-keys -t run c
 wait_for "ly!"
@@ -111,6 +112,8 @@ wait_for "Do another (y/n)?"
 tmux -S "$socket" send-keys -t run n
 wait_for "RUN-ENDED"
 [ -s "$work/before" ] && [ -s "$work/after" ] || fail "the console's modes were not read"
+grep -q -F "code page 850, output code page 852" "$work/before" ||
+  fail "the code pages were not set apart: $(cat "$work/before")"
 cmp -s "$work/before" "$work/after" || fail "after the run: $(cat "$work/after"); before: $(cat "$work/before")"
 
 # Keys from a pipe, the screen the console: the box is drawn as box characters all the same.
