@@ -112,6 +112,11 @@ TEST(ConsoleKeys, TypedKeys) {
       {"AltGrTypesItsCharacter", 'Q', RIGHT_ALT_PRESSED | LEFT_CTRL_PRESSED, L'@', {'@'}},
       // On a German layout AltGr+8 types [, which with Alt would be a key of its own (0, 26).
       {"AltGrEightTypesABracket", '8', RIGHT_ALT_PRESSED | LEFT_CTRL_PRESSED, L'[', {'['}},
+      // The right Alt key of a layout without AltGr is Alt (no Ctrl comes with it).
+      {"RightAltWithF7IsAltF7", VK_F7, RIGHT_ALT_PRESSED, 0, {0, 0x6E}},
+      {"RightAltWithALetterIsItsAltCode", 'X', RIGHT_ALT_PRESSED, L'x', {0, 0x2D}},
+      // A console that gives no character for Alt with a letter: the last letter too.
+      {"AltZWithoutACharacter", 'Z', LEFT_ALT_PRESSED, 0, {0, 0x2C}},
       {"ShiftAlone", VK_SHIFT, SHIFT_PRESSED, 0, {}},
       {"ReleaseIsNothing", 'A', 0, L'a', {}},
   };
