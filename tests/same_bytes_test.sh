@@ -12,7 +12,9 @@ reference=$2
 locales=$3
 shift 3
 if [ -z "$reference" ] || [ ! -x "$reference" ]; then
-  echo "no program at '$reference' to compare with: skipped"
+  # For the Windows preset that is the Linux build's program, build/twaddle: its README's
+  # test command makes it.
+  echo "no program at '$reference' to compare with (build it first): skipped"
   exit 77
 fi
 work=$(mktemp -d)

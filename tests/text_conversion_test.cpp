@@ -66,6 +66,10 @@ TEST(TextConversion, BytesThatAreNotUtf8AreEachAReplacement) {
                      "c\xE0\x83\xA9",
                      0),
             u"a\uFFFDb\uFFFDc\uFFFD\uFFFD\uFFFD");
+  // A character cut short by a byte that is not its own: one replacement for each byte that
+  // cannot be decoded, then that byte.
+  EXPECT_EQ(to_utf16("\xE2\x82x", 0), u"\uFFFD\uFFFDx");
+  EXPECT_EQ(to_utf16("\xF0\x9F\x98x\xE2\x82\xAC", 0), u"\uFFFD\uFFFD\uFFFDx€");
 }
 
 TEST(TextConversion, Utf16ToUtf8WhereverTheTextIsCut) {
