@@ -5,8 +5,9 @@
 # once), and Alt-F7 at the story wait (0 and 110, "n": the end of the run); then the console's
 # modes and code pages, the same after a run as before it; Ctrl-C at every key wait, ignored;
 # and key events written into the console's input (console_input.exe): a key with a repeat
-# count, and a Ctrl-Z inside a typed line, which ends the words of a custom entry.
-# Usage: wine_console_test.sh PROGRAM CONSOLE_MODES CONSOLE_INPUT EMULATOR...
+# count, and a Ctrl-Z inside a typed line, which ends the words of a custom entry; and Ctrl-C
+# while words are typed, which ends the program with the console as it was (way_out.exe).
+# Usage: wine_console_test.sh PROGRAM CONSOLE_MODES CONSOLE_INPUT WAY_OUT EMULATOR...
 set -eu
 # A UTF-8 terminal of its own, whatever the caller's: tmux and wine's console both draw the box
 # characters only in a UTF-8 locale.
@@ -15,7 +16,8 @@ unset LANG LANGUAGE
 program=$(realpath "$1")
 console_modes=$(realpath "$2")
 console_input=$(realpath "$3")
-shift 3
+way_out=$(realpath "$4")
+shift 4
 # The emulator with its paths made absolute: the last session runs in a folder of its own.
 emulator=""
 for part in "$@"; do
@@ -209,5 +211,30 @@ broken=$("$@" "$program" -s c --seed=1 </dev/null | awk -v width=40 '{
 }')
 [ "$(printf '%s\n' "$told" | sed 's/ *$//')" = "$broken" ] ||
   fail "a story alone on 40 columns is not broken at its full width: $told"
+
+# Ctrl-C while the words of a custom entry are typed lets the user leave: the program ends by
+# it, with the console's modes and code pages put back. way_out.exe,
+# which outlives the Ctrl-C, sets the code pages apart and reads the console around the run.
+cp "$program" "$way_out" "$work/"
+start "cd '$work' && $emulator way_out.exe ways $(basename "$program") --seed=1; echo RUN-ENDED; sleep 600"
+wait_for "╚══════════════╝"
+tmux -S "$socket" send-keys -t run d
+wait_for "I need a noun..."
+tmux -S "$socket" send-keys -t run half
+wait_for "half"
+tmux -S "$socket" send-keys -t run C-c
+wait_for "RUN-ENDED"
+[ -s "$work/ways" ] || fail "Ctrl-C while words are typed: the run was not watched"
+tr -d '\r' <"$work/ways" >"$work/ways.txt" # written in text mode, with CRLF
+before=$(sed -n 's/^before: //p' "$work/ways.txt")
+after=$(sed -n 's/^after: //p' "$work/ways.txt")
+[ "$before" = "$after" ] || fail "after Ctrl-C while words are typed: $after; before: $before"
+# Windows ends it with STATUS_CONTROL_C_EXIT; wine's default handler ends it with 0. Either
+# way it ends there, with no prompt after the first.
+grep -q -x -E "status (c000013a|0)" "$work/ways.txt" ||
+  fail "Ctrl-C while words are typed: $(cat "$work/ways.txt")"
+if screen | grep -q -F "I need a verb..."; then
+  fail "Ctrl-C while words are typed did not end the program"
+fi
 
 echo "the wine console shows the menu, the keys and the end as the PC does, and is as it was"
