@@ -1,8 +1,10 @@
 #!/bin/sh
 # Runs a Windows program under wine, for the tests of the Windows build: wine_run.sh PREFIX
 # PROGRAM [ARGUMENTS]. The wine prefix is the build's own. The first run makes it and starts a
-# wineserver that stays (until half a minute after the last run), with wine's services, so
-# later runs start at once. All of them are started with their standard streams (and the
+# wineserver that stays, with wine's services, so later runs start at once; the suite's last
+# test ends it (wineserver -k). A server that ended by itself some time after its last client
+# (-p30) could be ending just as the next run connects, which then died at once ("wine client
+# error: recvmsg: Connection reset by peer"): one run that starts 29.9 s after another did. All of them are started with their standard streams (and the
 # lock) away from the caller's, which would otherwise wait for them to close.
 set -e
 prefix=$(realpath -m "$1")
@@ -31,7 +33,7 @@ mkdir -p "$prefix"
   fi
   # A new wineserver (one was running otherwise) starts wine's services with the next wine
   # process: that is wineboot's, not the program's.
-  if wineserver -p30 </dev/null >/dev/null 2>&1 9>&-; then
+  if wineserver -p </dev/null >/dev/null 2>&1 9>&-; then
     $norandom wineboot </dev/null >/dev/null 2>&1 9>&- || true
   fi
 ) 9>"$prefix.lock"
