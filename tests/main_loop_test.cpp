@@ -42,13 +42,14 @@ struct loop_case {
 class Loop : public testing::TestWithParam<loop_case> {};
 
 // The whole output of a run into a pipe, built turn by turn from the tables the stories must
-// use: a pipe is never cleared.
+// use: a pipe is never cleared, and each menu after the first starts on the line below the
+// question.
 std::string expected_screen(const loop_case &c, std::uint16_t seed) {
   std::string screen;
   word_table word{};
   for (std::size_t turn = 0; turn < c.tables.size(); ++turn) {
     const bool last = turn + 1 == c.tables.size();
-    screen += menu;
+    screen += turn == 0 ? menu : "\n" + menu;
     if (last && c.end == ends::at_menu_key) {
       break;
     }

@@ -103,7 +103,7 @@ TEST_P(Scripted, TextAndWriteSizes) {
   EXPECT_EQ(r.err, "");
   std::string expected;
   for (int turn = 0; turn < c.turns; ++turn) {
-    expected += menu;
+    expected += turn == 0 ? menu : "\n" + menu; // a menu after the question, on its own line
     expected += story(style('c'), 4321, turn);
     expected += question;
   }

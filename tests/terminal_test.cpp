@@ -242,7 +242,8 @@ TEST(Terminal, DumbTerminalGetsNoEscapeSequence) {
   ASSERT_TRUE(run.wait_for(question));
   run.send("y");
   ASSERT_TRUE(run.wait_for(menu));
-  EXPECT_TRUE(run.output().ends_with(question + menu)) << "a new turn without a clearing";
+  EXPECT_TRUE(run.output().ends_with(question + "\n" + menu))
+      << "a new turn without a clearing, on a line of its own";
   run.send("a ");
   ASSERT_TRUE(run.wait_for(question));
   run.send("n");

@@ -19,7 +19,9 @@ struct wait_screen {
 
 class console : public output, public word_entry {
 public:
-  // Blanks the screen and puts the cursor in the top-left corner.
+  // Blanks the screen and puts the cursor in the top-left corner. A screen that cannot be
+  // cleared (a pipe, a file, a dumb terminal) gets a line break instead where the cursor was
+  // left in the middle of a line, so that what follows starts a line of its own there too.
   virtual void clrscr() = 0;
 
   // One key code, 0 to 255, without echo; nothing once key input has ended. `again` is what

@@ -42,6 +42,8 @@ void console_core::clrscr() {
   if (kind_.clearable) {
     out_.write(escapes::clear_screen);
     mid_line_ = false;
+  } else if (mid_line_) {
+    put("\n"); // what follows a clear starts a line of its own, cleared or not
   }
 }
 

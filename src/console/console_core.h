@@ -5,8 +5,9 @@
 //   a key or for typed words, as the user must see what is asked; otherwise keys and words
 //   are the bytes of one stream, in order.
 // - Once a write has failed nothing more is written or read: every read says the input ended.
-// - The screen is cleared only where it understands the clearing sequence, and the menu box
-//   is drawn as the screen can show it.
+// - The screen is cleared only where it understands the clearing sequence; elsewhere a clear
+//   ends the line the cursor was left in, if any. The menu box is drawn as the screen can
+//   show it.
 // - The user's suspend key, pressed alone at a key wait, suspends. Continued after a stop, of
 //   whatever kind, the screen shows again what the wait asks for, if it can be cleared; a
 //   suspend that came to nothing shows nothing.

@@ -256,9 +256,12 @@ transcript run(const script &s) {
   generator g(s.seed);
   std::array<std::string, 28> table{};
 
+  bool after_question = false;
   auto menu = [&] {
     if (cleared) {
       out += "\x1b[H\x1b[2J";
+    } else if (after_question) {
+      out += "\n"; // a screen not cleared starts the menu on a line of its own
     }
     out += menu_box(s.out);
   };
@@ -304,6 +307,7 @@ transcript run(const script &s) {
       break;
     }
     out += "\n\nDo another (y/n)?";
+    after_question = true;
     const auto answer = key("\nDo another (y/n)?");
     if (!answer || *answer == 'n' || *answer == 'N') {
       break;
