@@ -226,8 +226,9 @@ TEST(Terminal, TheLineOfTheQuestionEndsWithTheRun) {
   run.send("c n");
   expect_clean_exit(run);
   ASSERT_TRUE(run.wait_for_piped("ly!" + question));
-  EXPECT_TRUE(run.piped_output().ends_with("ly!" + question)) << "into a pipe, nothing added";
-  EXPECT_EQ(run.output(), "") << "nor on the terminal";
+  EXPECT_TRUE(run.piped_output().ends_with("ly!" + question + "\n"))
+      << "keys from the terminal: the transcript in the pipe ends its line too";
+  EXPECT_EQ(run.output(), "") << "and nothing goes to the terminal";
 }
 
 TEST(Terminal, DumbTerminalGetsNoEscapeSequence) {

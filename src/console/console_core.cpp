@@ -105,7 +105,7 @@ void console_core::prompt(std::string_view text) {
 }
 
 void console_core::end_line() {
-  if (kind_.immediate && mid_line_) {
+  if ((kind_.immediate || keys_ != nullptr) && mid_line_) {
     put("\n");
   }
 }

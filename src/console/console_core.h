@@ -71,9 +71,10 @@ public:
 
   // Writes out what is held back.
   void flush() { out_.flush(); }
-  // On a terminal, ends the line that the program's text has left the cursor in the middle
-  // of, so that what comes after the run (a shell's prompt) begins a line of its own. Into a
-  // pipe or a file nothing is added.
+  // On a terminal, or wherever the keys came from a keyboard (`twaddle | tee log`), ends the
+  // line that the program's text has left the cursor in the middle of, so that what comes
+  // after the run (a shell's prompt) begins a line of its own. Into a pipe or a file, with
+  // keys from a pipe too, nothing is added.
   void end_line();
   // Whether a word read met the word limit: no word ended within it.
   bool word_too_long() const { return input_.word_too_long(); }
