@@ -101,6 +101,8 @@ tmux -S "$socket" send-keys -t run M-F7
 wait_for "RUN-ENDED"
 [ "$(cat "$status_file")" = 0 ] || fail "the run did not end with status 0"
 screen | grep -q -F "Do another (y/n)?" || fail "the question was never asked"
+# The run ends the console's line: what follows it begins a line of its own.
+screen | grep -q -x "RUN-ENDED" || fail "the line of the question was left open"
 
 # The same console before and after a run: cmd runs the programs in it in turn. The two code
 # pages are set apart first, so that each is seen to come back as its own.
@@ -146,6 +148,8 @@ for key in c x n; do
 done
 wait_for "RUN-ENDED"
 printf 'cxn' | "$@" "$program" --seed=1 > "$work/piped"
+# and the line the question leaves open ended, as the keys came from a keyboard
+printf '\n' >> "$work/piped"
 cmp -s "$work/keyed" "$work/piped" || fail "keys from the console into a file: not the piped bytes"
 
 # Key events written into the console's input before the program starts, as Windows gives
@@ -154,6 +158,7 @@ cp "$console_input" "$work/"
 start "cd '$work' && $emulator cmd /c 'console_input.exe c*3 x x n & $(basename "$program") --seed=1 > repeated'; echo RUN-ENDED; sleep 600"
 wait_for "RUN-ENDED"
 printf 'cccxxn' | "$@" "$program" --seed=1 > "$work/piped"
+printf '\n' >> "$work/piped" # the line ended: the keys came from the console
 cmp -s "$work/repeated" "$work/piped" || fail "a repeat count of 3: not three keys"
 
 # A Ctrl-Z typed inside the line of a custom entry (U+001A, which wine's console swallows when

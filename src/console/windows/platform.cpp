@@ -194,6 +194,8 @@ int on_system_console(play_function play, void *context) {
                     keyboard ? &*keyboard : nullptr, output,
                     screen_kind{to_terminal, to_terminal, box_style::utf8});
   play(core, context);
+  // What follows the run (PowerShell's prompt, a batch file's echo) begins a line of its own.
+  core.end_line();
   core.flush();
   owner.give_back();
   const int read_error = keyboard ? keyboard->error() : input.error();
