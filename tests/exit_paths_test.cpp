@@ -82,6 +82,53 @@ INSTANTIATE_TEST_SUITE_P(
                     signal_case{"Sigrtmax", SIGRTMAX}),
     case_name);
 
+// Killed at a wait, the program first ends the line its text left open, so that what the
+// shell says of the death ("Terminated") begins a line of its own, on the screen or in the
+// transcript of `twaddle | tee`; a line not left open gets nothing. Each row: the keys that
+// reach the wait, what is then written last (at the story wait, the whole story), the signal,
+// and whether the screen is a pipe.
+struct open_line_case {
+  const char *name;
+  friend void PrintTo(const open_line_case &c, std::ostream *os) { *os << c.name; }
+  const char *keys;
+  std::string reached;
+  int sig;
+  bool piped;
+  std::string added;
+};
+
+class DeathAtAWait : public testing::TestWithParam<open_line_case> {};
+
+TEST_P(DeathAtAWait, EndsTheLineLeftOpen) {
+  const open_line_case &c = GetParam();
+  session_options options;
+  options.out = c.piped ? output_to::pipe : output_to::terminal;
+  pty_session run(options);
+  const auto wait_for = [&](std::string_view text) {
+    return c.piped ? run.wait_for_piped(text) : run.wait_for(text);
+  };
+  ASSERT_TRUE(wait_for(menu));
+  if (*c.keys != '\0') {
+    run.send(c.keys);
+    ASSERT_TRUE(c.reached.empty() ? run.wait_for_story() : wait_for(c.reached));
+  }
+  kill(run.pid(), c.sig);
+  expect_death_by(run, c.sig);
+  ASSERT_TRUE(wait_for(c.added)); // read to the end
+  const std::string &out = c.piped ? run.piped_output() : run.output();
+  EXPECT_TRUE(out.ends_with(c.reached + c.added)) << testing::PrintToString(out);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DeathAtAWait,
+    testing::Values(open_line_case{"SigtermAtTheQuestion", "c ", question, SIGTERM, false, "\n"},
+                    open_line_case{"SighupAtTheStoryWait", "c", "", SIGHUP, false, "\n"},
+                    open_line_case{"SigintAtAWordPrompt", "d", noun_prompt, SIGINT, false, "\n"},
+                    open_line_case{"SigtermAtTheMenu", "", menu, SIGTERM, false, ""},
+                    open_line_case{"SigtermAtTheQuestionIntoAPipe", "c ", question, SIGTERM, true,
+                                   "\n"}),
+    case_name);
+
 TEST(ExitPaths, AnswerNEndsWithTheModesBack) {
   pty_session run;
   ASSERT_TRUE(run.wait_for(menu));

@@ -57,12 +57,14 @@ TEST_P(Stopped, FgShowsTheWaitAgainInKeyMode) {
   if (c.by_key) {
     EXPECT_TRUE(same_modes(stop->found, run.initial_modes())) << "the user's modes while stopped";
   }
-  ASSERT_TRUE(run.wait_for(shell_prompt));
+  // A stop the program makes ends the question's line first; SIGSTOP leaves it as it was.
+  const bool line_ended = c.at == wait_at::question && c.by_key;
+  ASSERT_TRUE(run.wait_for_next(std::string(line_ended ? "\n" : "") + std::string(shell_prompt)));
   run.foreground();
   if (c.at == wait_at::menu) {
     ASSERT_TRUE(run.wait_for_next(clear + menu));
   } else {
-    ASSERT_TRUE(run.wait_for_next("\nDo another (y/n)?"));
+    ASSERT_TRUE(run.wait_for_next(line_ended ? "Do another (y/n)?" : "\nDo another (y/n)?"));
   }
   ASSERT_TRUE(run.wait_modes(key_mode));
   if (c.at == wait_at::menu) {
@@ -91,7 +93,8 @@ TEST(Stopped, TwiceInOneRun) {
   ASSERT_TRUE(run.wait_for(menu));
   ASSERT_TRUE(run.wait_key_mode());
   const termios key_mode = run.modes();
-  for (const std::string &again : {clear + menu, std::string("\nDo another (y/n)?")}) {
+  // The stop ends the question's line: the question shows again on the shell's next line.
+  for (const std::string &again : {clear + menu, std::string("Do another (y/n)?")}) {
     if (again != clear + menu) {
       run.send("c");
       ASSERT_TRUE(run.wait_for_story());

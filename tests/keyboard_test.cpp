@@ -186,8 +186,10 @@ INSTANTIATE_TEST_SUITE_P(Table, MenuBox,
 
 // Continued in the foreground after Ctrl-Z, the screen shows again what the wait asks for,
 // and the same wait goes on. Each row: the keys that reach the wait and what then shows, what
-// the terminal itself echoes for Ctrl-Z, what is shown again after `fg`, a key and the answer
-// it gets, the keys that end the run. After `fg` nothing else is written first.
+// shows at the stop (the terminal's own echo of Ctrl-Z, and the line the program left open
+// ended), what is shown again after `fg`, on the line the shell's words left the cursor at the
+// start of, a key and the answer it gets, the keys that end the run. After `fg` nothing else
+// is written first.
 struct redraw_case {
   const char *name;
   friend void PrintTo(const redraw_case &c, std::ostream *os) { *os << c.name; }
@@ -232,10 +234,10 @@ INSTANTIATE_TEST_SUITE_P(
     // "x" is a menu key without an action: the story of the empty table, whatever the seed.
     testing::Values(
         redraw_case{"AtTheMenu", "", "", "", clear + menu, "x", bare_story, " n"},
-        redraw_case{"AtTheStoryWait", "x", bare_story, "", "", " ", question, "n"},
-        redraw_case{"AtTheQuestion", "x ", question, "", "\nDo another (y/n)?", "n", "", ""},
+        redraw_case{"AtTheStoryWait", "x", bare_story, "\n", "", " ", question, "n"},
+        redraw_case{"AtTheQuestion", "x ", question, "\n", "Do another (y/n)?", "n", "", ""},
         // In line input the terminal itself echoes Ctrl-Z.
-        redraw_case{"AtAWordPrompt", "d", noun_prompt, "^Z", noun_prompt, "cat\r",
+        redraw_case{"AtAWordPrompt", "d", noun_prompt, "^Z\n", "I need a noun... ", "cat\r",
                     "cat\n" + noun_prompt, "\x04 n"},
         redraw_case{"DumbTerminalAtTheMenu", "", "", "", "", "x", bare_story, " n", "dumb"}),
     case_name);

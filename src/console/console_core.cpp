@@ -12,7 +12,9 @@ bytes_read console_core::input_at_wait::read_some(std::span<char> into) {
     if (core_.out_.error() != 0) {
       return {bytes_read::outcome::ended};
     }
-    const bytes_read got = input_.read_some(into);
+    const bytes_read got = core_.keys_ != nullptr
+                               ? core_.at_keyboard([&] { return input_.read_some(into); })
+                               : input_.read_some(into);
     if (got.status != bytes_read::outcome::continued) {
       return got;
     }
@@ -30,10 +32,11 @@ void console_core::show_wait_screen() {
     if (wait_.clear) {
       clrscr();
     }
+    // On a line of its own: one line break to end the line left open, none where the stop
+    // has ended it or the screen was cleared.
     std::string_view text = wait_.text;
-    while (text.size() > 1 && text[0] == '\n' && text[1] == '\n') {
-      text.remove_prefix(1);
-    }
+    const std::size_t breaks = std::min(text.find_first_not_of('\n'), text.size());
+    text.remove_prefix(breaks > 0 && mid_line_ ? breaks - 1 : breaks);
     write_box(text);
   }
 }
@@ -63,7 +66,7 @@ std::optional<unsigned char> console_core::read_key() {
     if (out_.error() != 0) {
       return std::nullopt;
     }
-    const key_read key = keys_->next_key();
+    const key_read key = at_keyboard([&] { return keys_->next_key(); });
     if (key.status == key_read::outcome::continued) {
       show_wait_screen(); // and the same wait goes on, unless showing it failed
       continue;

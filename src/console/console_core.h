@@ -37,10 +37,19 @@ public:
   // The user's own line input for the words of a custom entry; key input again after it.
   virtual void line_input() = 0;
   virtual void key_input() = 0;
+  // Whether the program's text has left the cursor in the middle of a line, told as each wait
+  // begins. Where a stop or a death during the wait ends that line first, so that what the
+  // shell says of it begins a line of its own, the line is open no more. A keyboard that is
+  // never stopped only keeps what it is told.
+  virtual void set_line_open(bool open) { line_open_ = open; }
+  virtual bool line_open() const { return line_open_; }
 
 protected:
   // Never destroyed through this interface, so the destructor need not be virtual.
   ~key_source() = default;
+
+private:
+  bool line_open_ = false;
 };
 
 // What standard output is.
@@ -103,6 +112,13 @@ private:
   }
   // A key from the keyboard; the suspend key suspends, and the wait goes on.
   std::optional<unsigned char> read_key();
+  // A wait for the keyboard: it learns whether the line is open, and may end it.
+  template <typename Wait> auto at_keyboard(Wait wait) {
+    keys_->set_line_open(mid_line_);
+    auto got = wait();
+    mid_line_ = keys_->line_open();
+    return got;
+  }
   // Back at a wait after a stop: what the wait asks for, once more.
   void show_wait_screen();
 

@@ -29,6 +29,8 @@ public:
   void suspend() override { terminal_.suspend(); }
   void line_input() override { terminal_.line_input(); }
   void key_input() override { terminal_.key_input(); }
+  void set_line_open(bool open) override { terminal_.set_line_open(open); }
+  bool line_open() const override { return terminal_.line_open(); }
 
 private:
   terminal &terminal_;
@@ -152,6 +154,7 @@ int on_system_console(play_function play, void *context) {
   if (kind.clearable) {
     tty.bracketed_paste_screen(STDOUT_FILENO);
   }
+  tty.line_ends_on(STDOUT_FILENO);
   // Bracketed paste markers are left out of typed words, should the terminal send them.
   paste_filtered typed(tty);
   console_core core(tty.active() ? static_cast<byte_source &>(typed) : input,

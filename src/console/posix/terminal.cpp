@@ -51,6 +51,7 @@ void terminal::give_back() {
   const arrivals late = desk_.give_back();
   line_drawing_fd_ = -1;
   paste_fd_ = -1;
+  line_end_fd_ = -1;
   owed_ = {};
   if (late.fatal != 0) {
     (void)raise(late.fatal);
@@ -82,6 +83,7 @@ terminal::stop_events terminal::act_on_signals() {
 
 void terminal::die_of(int sig) {
   step_aside();
+  end_open_line();
   signal_desk::die_of(sig);
 }
 
@@ -90,6 +92,9 @@ void terminal::die_of(int sig) {
 // the wait in progress takes the terminal back.
 void terminal::stop() {
   step_aside();
+  if (could_be_continued()) {
+    end_open_line(); // a stop thrown away shows nothing
+  }
   desk_.stop();
 }
 
@@ -102,6 +107,20 @@ void terminal::step_aside() {
   if (line_drawing_fd_ >= 0) {
     write_now(line_drawing_fd_, escapes::line_drawing_off);
   }
+}
+
+// Only in the foreground, where the shell's word on the stop or the death comes next.
+void terminal::end_open_line() {
+  if (line_end_fd_ >= 0 && line_open_ && in_foreground()) {
+    write_now(line_end_fd_, "\n");
+    line_open_ = false;
+  }
+}
+
+// A session leader's process group is orphaned (its parent is outside the session), so no
+// shell could continue it, and the kernel throws its stops away.
+bool terminal::could_be_continued() {
+  return getsid(0) != getpid();
 }
 
 // Stops the program until it has the terminal in the foreground, as job control stops a
@@ -181,6 +200,12 @@ bool terminal::enter(mode m) {
 void terminal::line_drawing_screen(int fd) {
   if (active_) {
     line_drawing_fd_ = fd;
+  }
+}
+
+void terminal::line_ends_on(int fd) {
+  if (active_) {
+    line_end_fd_ = fd;
   }
 }
 
@@ -341,11 +366,9 @@ void terminal::keep_error(ssize_t n, int error) {
 }
 
 void terminal::suspend() {
-  // A session leader's process group is orphaned (its parent is outside the session), so no
-  // shell could continue it and the kernel would throw the stop away: nothing is done, not
-  // even the round of giving the modes back and taking them again, in which a key typed at
-  // once would be echoed.
-  if (getsid(0) == getpid()) {
+  // No shell could continue an orphaned group: nothing is done, not even the round of giving
+  // the modes back and taking them again, in which a key typed at once would be echoed.
+  if (!could_be_continued()) {
     return;
   }
   // As the terminal itself does for its suspend key: the whole process group stops. If SIGTSTP

@@ -52,6 +52,14 @@ public:
   // keys are read, and off during line input and on every way out.
   void bracketed_paste_screen(int fd);
 
+  // Standard output, `fd`, whatever it is: a stop or a death at a wait ends there the line the
+  // program's text left open, so that what the shell says of it begins a line of its own.
+  void line_ends_on(int fd);
+  // Whether the program's text has left the cursor in the middle of a line, as a wait begins;
+  // once a stop or a death has ended that line, it is open no more.
+  void set_line_open(bool open) { line_open_ = open; }
+  bool line_open() const { return line_open_; }
+
   // The errno of a read that failed other than by a hang-up, 0 if none has.
   int read_error() const { return read_error_; }
 
@@ -108,6 +116,9 @@ private:
   stop_events act_on_signals();
   [[noreturn]] void die_of(int sig);
   void stop();
+  // Ends the line left open (line_ends_on), before a stop or a death.
+  void end_open_line();
+  static bool could_be_continued();
 
   bool wait_for_foreground();
   bool read_user_modes();
@@ -132,6 +143,8 @@ private:
   int line_drawing_fd_ = -1;
   int paste_fd_ = -1;
   bool paste_on_ = false;
+  int line_end_fd_ = -1;
+  bool line_open_ = false;
   signal_desk desk_;
   stop_events owed_; // acted on outside a wait, for the next wait to report
 
