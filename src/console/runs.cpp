@@ -3,7 +3,6 @@
 #include "console_core.h"
 #include "line_wrap.h"
 #include "messages.h"
-#include "word_file.h"
 
 #include <cerrno>
 
@@ -11,7 +10,7 @@ namespace twaddle {
 
 int on_plain_console(play_function play, void *context) {
   file_source input = file_source::standard_input();
-  console_core core(input, nullptr, standard_output(), {false, false, box_style::utf8}, word_limit);
+  console_core core(input, nullptr, standard_output(), {false, false, box_style::utf8});
   if (const int columns = screen_columns(); columns > 0) {
     line_wrap wrapped(core, static_cast<std::size_t>(columns));
     play(wrapped, context);
@@ -20,12 +19,7 @@ int on_plain_console(play_function play, void *context) {
     play(core, context);
   }
   core.flush();
-  const int status = end_run(input.error(), core.write_error(), false);
-  if (status == 0 && core.word_too_long()) {
-    complain({"standard input: ", word_limit_text});
-    return 1;
-  }
-  return status;
+  return end_run(input.error(), core.write_error(), false);
 }
 
 int end_run(int read_error, int write_error, bool on_terminal) {

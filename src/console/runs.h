@@ -10,9 +10,8 @@ namespace twaddle {
 
 // A run with standard input and output as plain streams, whatever they are: for a story on
 // its own, which shows no menu, asks nothing and writes no escape sequence, even on a
-// terminal. Words come from standard input without prompts, each within word_limit; output
-// goes in 512-byte writes. On a terminal the text is broken at blanks to the terminal's width
-// (line_wrap.h). Returns the exit status; a word limit met is reported.
+// terminal. Output goes in 512-byte writes. On a terminal the text is broken at blanks to the
+// terminal's width (line_wrap.h). Returns the exit status.
 int on_plain_console(play_function play, void *context);
 
 // The run on the terminal or console (platform.h) and the plain run, for a callable object:

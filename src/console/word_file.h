@@ -34,12 +34,15 @@ private:
 class word_file final : public word_source {
 public:
   static bool is_standard_input(const char *path) { return path[0] == '-' && path[1] == '\0'; }
+  // What may follow the words in standard input: keys, which must not be read with them.
+  enum class after { nothing, keys };
 
   // Opens the file; error() then says why it could not be.
-  explicit word_file(const char *path)
+  explicit word_file(const char *path, after then = after::keys)
       : file_(is_standard_input(path) ? file_source::standard_input() : file_source::open(path)),
         one_byte_(file_),
-        text_(is_standard_input(path) ? static_cast<byte_source &>(one_byte_) : file_),
+        text_(is_standard_input(path) && then == after::keys ? static_cast<byte_source &>(one_byte_)
+                                                             : file_),
         input_(text_, word_limit) {}
   ~word_file() { file_.close(); }
   word_file(const word_file &) = delete;

@@ -33,14 +33,20 @@ int main(int argc, char *argv[]) {
   } else {
     twaddle::randomize();
   }
+  // A story alone of style D reads its words as a words file "-" is read.
+  const bool own_words_alone = asked.style && (*asked.style == 'd' || *asked.style == 'D');
+  const char *words_from = asked.words == nullptr && own_words_alone ? "-" : asked.words;
   twaddle::word_table custom{};
-  if (asked.words != nullptr) {
-    twaddle::word_file file(asked.words);
+  if (words_from != nullptr) {
+    using after = twaddle::word_file::after;
+    twaddle::word_file file(words_from, asked.style ? after::nothing : after::keys);
     const char *name =
-        twaddle::word_file::is_standard_input(asked.words) ? "standard input" : asked.words;
+        twaddle::word_file::is_standard_input(words_from) ? "standard input" : words_from;
     const int words = twaddle::read_custom_words(custom, file);
     if (file.error() != 0) {
-      twaddle::complain(name, file.error());
+      twaddle::complain(
+          twaddle::word_file::is_standard_input(words_from) ? "cannot read standard input" : name,
+          file.error());
       return 1;
     }
     if (file.word_too_long()) {
@@ -52,16 +58,10 @@ int main(int argc, char *argv[]) {
       return 1;
     }
   }
-  const twaddle::word_table *given = asked.words != nullptr ? &custom : nullptr;
   if (asked.style) {
-    int words = 0;
-    const int status = twaddle::on_plain_console(
-        [&](twaddle::console &con) { words = twaddle::tell_alone(con, *asked.style, given); });
-    if (status == 0 && words < twaddle::slot_count) {
-      too_few_words("standard input", words);
-      return 1;
-    }
-    return status;
+    return twaddle::on_plain_console(
+        [&](twaddle::console &con) { twaddle::tell_alone(con, *asked.style, custom); });
   }
+  const twaddle::word_table *given = asked.words != nullptr ? &custom : nullptr;
   return twaddle::on_system_console([&](twaddle::console &con) { twaddle::run(con, given); });
 }

@@ -92,21 +92,15 @@ void run(console &con, const word_table *custom) {
   }
 }
 
-int tell_alone(console &con, char style, const word_table *custom) {
+void tell_alone(console &con, char style, const word_table &custom) {
   word_table word{};
-  int words = slot_count;
   if (style != 'd' && style != 'D') {
     load_style(word, style);
-  } else if (custom != nullptr) {
-    word = *custom;
   } else {
-    words = read_custom_words(word, con);
+    word = custom;
   }
-  if (words == slot_count) {
-    tell_story(word, con);
-    con.write("\n");
-  }
-  return words;
+  tell_story(word, con);
+  con.write("\n");
 }
 
 } // namespace twaddle

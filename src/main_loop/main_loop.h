@@ -18,9 +18,7 @@ bool play_turn(console &con, word_table &word, const word_table *custom = nullpt
 void run(console &con, const word_table *custom = nullptr);
 
 // One story of the style named by its letter (a to d, either case) and a line break, and
-// nothing else: the story a turn tells for that menu key. D takes `custom` when given, and
-// otherwise reads 28 words from the console without prompts; returns how many it read then,
-// else 28.
-int tell_alone(console &con, char style, const word_table *custom);
+// nothing else: the story a turn tells for that menu key, D's from `custom`.
+void tell_alone(console &con, char style, const word_table &custom);
 
 } // namespace twaddle
