@@ -375,19 +375,40 @@ TEST(Terminal, KeysThroughAnOpenNonBlockingPipeAreReadAsTheyCome) {
 
 // The custom style alone reads its words from the terminal in the terminal's own line input,
 // without prompts.
-TEST(Terminal, CustomStoryAloneReadsTypedWordsWithoutPrompts) {
-  session_options options;
-  options.arguments = {"-s", "d", "--seed=2"};
-  pty_session run(options);
+// Words typed at a terminal for a story alone, or for -w -, are asked for as a custom entry
+// asks, one prompt each; 28 typed on one line answer all the prompts at once.
+TEST(Terminal, WordsTypedForTheCommandLineAreAskedFor) {
+  std::string later_prompts;
+  for (int i = 1; i < 28; ++i) {
+    later_prompts += i < 7    ? noun_prompt
+                     : i < 14 ? verb_prompt
+                     : i < 21 ? adjective_prompt
+                              : adverb_prompt;
+  }
   std::string words;
   for (int i = 0; i < 28; ++i) {
     words += "x ";
   }
-  run.send(words + "\r");
-  ASSERT_TRUE(run.wait_for_next(words + "\n")) << "the terminal's echo, and nothing before it";
-  ASSERT_TRUE(run.wait_for_next("x, x,x!  A x x can x."));
-  expect_clean_exit(run);
-  EXPECT_EQ(run.output().find('\x1b'), std::string::npos);
+  const std::string echoed_then_prompts = words + "\n" + later_prompts;
+  for (const bool alone : {true}) {
+    session_options options;
+    options.arguments = {alone ? "-sd" : "-w-", "--seed=2"};
+    pty_session run(options);
+    ASSERT_TRUE(run.wait_for_next(noun_prompt)) << alone << ": nothing before it";
+    run.send(words + "\r");
+    ASSERT_TRUE(run.wait_for_next(echoed_then_prompts)) << alone;
+    if (alone) {
+      ASSERT_TRUE(run.wait_for_next("x, x,x!  A x x can x."));
+      expect_clean_exit(run);
+      EXPECT_EQ(run.output().find('\x1b'), std::string::npos);
+    } else {
+      ASSERT_TRUE(run.wait_for(menu));
+      run.send("d");
+      ASSERT_TRUE(run.wait_for_next("x, x,x!  A x x can x.")) << "d takes the words given";
+      run.send(" n");
+      expect_clean_exit(run);
+    }
+  }
 }
 
 } // namespace

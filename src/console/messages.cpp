@@ -28,6 +28,11 @@ void complain(std::initializer_list<std::string_view> message) {
   err.write("\n");
 }
 
+void prompts_on_standard_error::write(std::string_view text) {
+  output_buffer err(standard_error(), true);
+  err.write(text);
+}
+
 void complain(std::string_view message) {
   complain({message});
 }

@@ -2,6 +2,8 @@
 // error, each line prefixed with the program's name.
 #pragma once
 
+#include "shared/output.h"
+
 #include <initializer_list>
 #include <string_view>
 
@@ -15,6 +17,13 @@ bool print(std::string_view text);
 void complain(std::string_view message);
 // The same, the message made of these parts.
 void complain(std::initializer_list<std::string_view> message);
+
+// Prompts for words typed at a terminal or console, each written at once on standard error:
+// they reach the user whatever standard output is, as the prompt of a shell's `read -p` does.
+class prompts_on_standard_error final : public output {
+public:
+  void write(std::string_view text) override;
+};
 
 // "twaddle: ", what failed, ": " and the system's text for the error `err`.
 void complain(std::string_view what, int err);

@@ -27,6 +27,8 @@ public:
 
   bytes_read read_some(std::span<char> into) override;
   bool is_open() const { return open_; }
+  // Whether it is a terminal or console, where a person types what it gives.
+  bool is_typed() const;
   // The errno of the open or the read that failed, 0 if none has; the input has ended then.
   int error() const { return error_; }
 

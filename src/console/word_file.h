@@ -53,6 +53,8 @@ public:
   int error() const { return file_.error(); }
   // Whether a read met word_limit: no word ended within it.
   bool word_too_long() const { return input_.word_too_long(); }
+  // Whether a person types the words, at a terminal or console.
+  bool is_typed() const { return file_.is_typed(); }
 
 private:
   file_source file_;

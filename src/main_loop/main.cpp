@@ -42,7 +42,10 @@ int main(int argc, char *argv[]) {
     twaddle::word_file file(words_from, asked.style ? after::nothing : after::keys);
     const char *name =
         twaddle::word_file::is_standard_input(words_from) ? "standard input" : words_from;
-    const int words = twaddle::read_custom_words(custom, file);
+    // Words typed at a terminal are asked for, one prompt each.
+    twaddle::prompts_on_standard_error prompts;
+    const int words =
+        twaddle::read_custom_words(custom, file, file.is_typed() ? &prompts : nullptr);
     if (file.error() != 0) {
       twaddle::complain(
           twaddle::word_file::is_standard_input(words_from) ? "cannot read standard input" : name,

@@ -68,12 +68,17 @@ void ask_custom_words(word_table &word, word_entry &con) {
   con.key_input();
 }
 
-int read_custom_words(word_table &word, word_source &words) {
-  int read = 0;
-  while (read < slot_count && read_into(word[static_cast<std::size_t>(read)], words)) {
-    ++read;
+int read_custom_words(word_table &word, word_source &words, output *asking) {
+  std::size_t read = 0;
+  for (; read < word.size(); ++read) {
+    if (asking != nullptr) {
+      asking->write(prompts[read / static_cast<std::size_t>(slots_per_category)]);
+    }
+    if (!read_into(word[read], words)) {
+      break;
+    }
   }
-  return read;
+  return static_cast<int>(read);
 }
 
 } // namespace twaddle

@@ -96,6 +96,10 @@ bytes_read file_source::read_some(std::span<char> into) {
   return {bytes_read::outcome::bytes, static_cast<std::size_t>(n)};
 }
 
+bool file_source::is_typed() const {
+  return open_ && isatty(static_cast<int>(handle_)) != 0;
+}
+
 std::span<char *> command_arguments(int argc, char *argv[]) {
   return {argv, static_cast<std::size_t>(argc)};
 }

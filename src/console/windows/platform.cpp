@@ -75,6 +75,10 @@ bytes_read file_source::read_some(std::span<char> into) {
   return {bytes_read::outcome::bytes, got};
 }
 
+bool file_source::is_typed() const {
+  return open_ && is_console_handle(reinterpret_cast<HANDLE>(handle_));
+}
+
 key_read console_keyboard::next_key() {
   for (;;) {
     if (next_ < count_) {
