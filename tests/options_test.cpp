@@ -243,9 +243,10 @@ TEST(Words, DashIsStandardInputAndTheKeysFollowIt) {
   EXPECT_EQ(r.out, without_prompts(model_run(31, keys)));
 }
 
-// The first key after the words of -w - is a menu key, whatever the words' length: two lists
-// whose lengths differ by one byte, each followed by its blank and the keys. D then tells the
-// words read, and c tells style C.
+// The first key after the words of -w - is a menu key, whatever the words' length and however
+// the last word's line ends: two lists whose lengths differ by one byte, each followed by a
+// blank, LF, CR LF (one line end, as a Windows file has it) or a lone CR, and the keys. D then
+// tells the words read, and c tells style C.
 TEST(Words, TheFirstKeyAfterTheWordsIsAMenuKey) {
   const std::vector<std::string> longer = [] {
     std::vector<std::string> w = thirty;
@@ -254,17 +255,20 @@ TEST(Words, TheFirstKeyAfterTheWordsIsAMenuKey) {
   }();
   for (const std::vector<std::string> *words : {&thirty, &longer}) {
     for (const std::string keys : {"D n", "c yD n"}) {
-      process_options o;
-      o.arguments = {"--seed=31", "-w", "-"};
-      o.input = typed(*words) + " " + keys;
-      const process_result r = run_program(o);
-      const std::string name = std::to_string(o.input.size()) + " bytes, then " + keys;
-      EXPECT_TRUE(exited_with(r.status, 0)) << name;
-      std::string model_keys;
-      for (const char k : keys) {
-        model_keys += k == 'D' ? "D " + typed(*words) : std::string(1, k);
+      for (const char *line_end : {" ", "\n", "\r\n", "\r"}) {
+        process_options o;
+        o.arguments = {"--seed=31", "-w", "-"};
+        o.input = typed(*words) + line_end + keys;
+        const process_result r = run_program(o);
+        const std::string name = std::to_string(o.input.size()) + " bytes, then " +
+                                 testing::PrintToString(std::string(line_end)) + " and " + keys;
+        EXPECT_TRUE(exited_with(r.status, 0)) << name;
+        std::string model_keys;
+        for (const char k : keys) {
+          model_keys += k == 'D' ? "D " + typed(*words) : std::string(1, k);
+        }
+        EXPECT_EQ(r.out, without_prompts(model_run(31, model_keys))) << name;
       }
-      EXPECT_EQ(r.out, without_prompts(model_run(31, model_keys))) << name;
     }
   }
 }

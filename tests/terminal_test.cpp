@@ -390,7 +390,7 @@ TEST(Terminal, WordsTypedForTheCommandLineAreAskedFor) {
     words += "x ";
   }
   const std::string echoed_then_prompts = words + "\n" + later_prompts;
-  for (const bool alone : {true}) {
+  for (const bool alone : {true, false}) {
     session_options options;
     options.arguments = {alone ? "-sd" : "-w-", "--seed=2"};
     pty_session run(options);

@@ -5,8 +5,10 @@
 
 #include <array>
 #include <cstddef>
+#include <cstring>
 #include <optional>
 #include <span>
+#include <string_view>
 
 namespace twaddle {
 
@@ -18,6 +20,27 @@ public:
 protected:
   // Never destroyed through this interface, so the destructor need not be virtual.
   ~byte_source() = default;
+};
+
+// Bytes read already for another purpose that belong to what follows, then the rest of the
+// source: the keys of a pipe after a byte read with the words before them.
+class read_ahead final : public byte_source {
+public:
+  read_ahead(std::string_view ahead, byte_source &rest) : ahead_(ahead), rest_(rest) {}
+  bytes_read read_some(std::span<char> into) override {
+    if (ahead_.empty()) {
+      return rest_.read_some(into);
+    }
+    // (Not string_view's copy, which may throw, and unoptimised brings in the C++ runtime.)
+    const std::size_t n = ahead_.size() < into.size() ? ahead_.size() : into.size();
+    std::memcpy(into.data(), ahead_.data(), n);
+    ahead_.remove_prefix(n);
+    return {bytes_read::outcome::bytes, n};
+  }
+
+private:
+  std::string_view ahead_;
+  byte_source &rest_;
 };
 
 // One buffer for the whole run, so text typed beyond what one read needs stays pending for

@@ -68,7 +68,7 @@ using play_function = void (*)(console &con, void *context);
 // one, every write goes out at once, the screen can be cleared where it understands it, and
 // the box is drawn as it can show it; otherwise output goes in 512-byte writes. Runs `play`,
 // then ends the run (end_run, runs.h) with the terminal or console given back. Returns the exit
-// status.
-int on_system_console(play_function play, void *context);
+// status. `keys_ahead`: bytes of standard input read already, with which keys from a pipe begin.
+int on_system_console(play_function play, void *context, std::string_view keys_ahead);
 
 } // namespace twaddle

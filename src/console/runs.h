@@ -16,10 +16,10 @@ int on_plain_console(play_function play, void *context);
 
 // The run on the terminal or console (platform.h) and the plain run, for a callable object:
 // `play(con)`.
-template <typename Play> int on_system_console(Play &&play) {
+template <typename Play> int on_system_console(Play &&play, std::string_view keys_ahead = {}) {
   return on_system_console(
-      [](console &con, void *p) { (*static_cast<std::remove_reference_t<Play> *>(p))(con); },
-      &play);
+      [](console &con, void *p) { (*static_cast<std::remove_reference_t<Play> *>(p))(con); }, &play,
+      keys_ahead);
 }
 template <typename Play> int on_plain_console(Play &&play) {
   return on_plain_console(

@@ -55,6 +55,10 @@ public:
   bool word_too_long() const { return input_.word_too_long(); }
   // Whether a person types the words, at a terminal or console.
   bool is_typed() const { return file_.is_typed(); }
+  // After the last word of standard input, with keys to follow: the white space that ended the
+  // word is the words', and so are a CR's LF after it, and where the words are typed the rest
+  // of their line. Returns the byte read beyond that (after a lone CR), which is the first key.
+  std::optional<unsigned char> end_words();
 
 private:
   file_source file_;

@@ -37,6 +37,8 @@ int main(int argc, char *argv[]) {
   const bool own_words_alone = asked.style && (*asked.style == 'd' || *asked.style == 'D');
   const char *words_from = asked.words == nullptr && own_words_alone ? "-" : asked.words;
   twaddle::word_table custom{};
+  char key_ahead = 0; // read with the words of standard input, the first key after them
+  std::size_t keys_ahead = 0;
   if (words_from != nullptr) {
     using after = twaddle::word_file::after;
     twaddle::word_file file(words_from, asked.style ? after::nothing : after::keys);
@@ -60,11 +62,18 @@ int main(int argc, char *argv[]) {
       too_few_words(name, words);
       return 1;
     }
+    if (!asked.style && twaddle::word_file::is_standard_input(words_from)) {
+      if (const auto key = file.end_words()) {
+        key_ahead = static_cast<char>(*key);
+        keys_ahead = 1;
+      }
+    }
   }
   if (asked.style) {
     return twaddle::on_plain_console(
         [&](twaddle::console &con) { twaddle::tell_alone(con, *asked.style, custom); });
   }
   const twaddle::word_table *given = asked.words != nullptr ? &custom : nullptr;
-  return twaddle::on_system_console([&](twaddle::console &con) { twaddle::run(con, given); });
+  return twaddle::on_system_console([&](twaddle::console &con) { twaddle::run(con, given); },
+                                    {&key_ahead, keys_ahead});
 }

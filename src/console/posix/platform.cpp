@@ -136,10 +136,11 @@ byte_sink &standard_error() {
   return err;
 }
 
-int on_system_console(play_function play, void *context) {
+int on_system_console(play_function play, void *context, std::string_view keys_ahead) {
   // Made first so that it is given back last, after the output has been written out.
   terminal tty;
   file_source input = file_source::standard_input();
+  read_ahead piped(keys_ahead, input);
   const bool to_terminal = isatty(STDOUT_FILENO) != 0;
   // Where signals are watched, the screen is written through a descriptor of the program's
   // own in non-blocking mode: a text is then one write, and only a write that would block
@@ -161,7 +162,7 @@ int on_system_console(play_function play, void *context) {
   tty.line_ends_on(STDOUT_FILENO);
   // Bracketed paste markers are left out of typed words, should the terminal send them.
   paste_filtered typed(tty);
-  console_core core(tty.active() ? static_cast<byte_source &>(typed) : input,
+  console_core core(tty.active() ? static_cast<byte_source &>(typed) : piped,
                     keys ? &*keys : nullptr, output, kind);
   play(core, context);
   // A Unix shell does not begin its prompt on a new line, as the PC's command interpreter did.

@@ -183,8 +183,9 @@ int screen_columns() {
   return info.srWindow.Right - info.srWindow.Left + 1;
 }
 
-int on_system_console(play_function play, void *context) {
+int on_system_console(play_function play, void *context, std::string_view keys_ahead) {
   file_source input = file_source::standard_input();
+  read_ahead piped(keys_ahead, input);
   handle_sink output(GetStdHandle(STD_OUTPUT_HANDLE));
   windows_console owner;
   output.set_escapes_understood(owner.escapes_understood());
@@ -194,7 +195,7 @@ int on_system_console(play_function play, void *context) {
     keyboard->key_input();
   }
   const bool to_terminal = output.is_console();
-  console_core core(keyboard ? static_cast<byte_source &>(*keyboard) : input,
+  console_core core(keyboard ? static_cast<byte_source &>(*keyboard) : piped,
                     keyboard ? &*keyboard : nullptr, output,
                     screen_kind{to_terminal, to_terminal, box_style::utf8});
   play(core, context);
