@@ -44,19 +44,24 @@ const std::string words8 = "cat é € 😀 dog";
 
 INSTANTIATE_TEST_SUITE_P(
     Table, FileText,
-    testing::Values(text_case{"Utf8", words8, words8},
-                    text_case{"Utf8WithItsMark", "\xEF\xBB\xBF" + words8, words8},
-                    text_case{"Utf16LittleEndian", utf16_file(words16, true), words8},
-                    text_case{"Utf16BigEndian", utf16_file(words16, false), words8},
-                    text_case{"MarkAlone", "\xEF\xBB\xBF", ""},
-                    text_case{"Utf16MarkAlone", "\xFF\xFE", ""}, text_case{"Empty", "", ""},
-                    text_case{"OneByte", "a", "a"},
-                    // The start of a mark is no mark: the bytes are the text.
-                    text_case{"TwoBytesOfAMark", "\xEF\xBB", "\xEF\xBB"},
-                    text_case{"MarkInTheMiddleIsText", "a\xEF\xBB\xBF", "a\xEF\xBB\xBF"},
-                    // A lone surrogate is U+FFFD; a byte left over at the end is dropped.
-                    text_case{"Utf16LoneSurrogate", utf16_file(u"a\xDC00z", true), "a\uFFFDz"},
-                    text_case{"Utf16OddByteAtTheEnd", utf16_file(u"ab", false) + "\x01", "ab"}),
+    testing::Values(
+        text_case{"Utf8", words8, words8},
+        text_case{"Utf8WithItsMark", "\xEF\xBB\xBF" + words8, words8},
+        text_case{"Utf16LittleEndian", utf16_file(words16, true), words8},
+        text_case{"Utf16BigEndian", utf16_file(words16, false), words8},
+        text_case{"MarkAlone", "\xEF\xBB\xBF", ""}, text_case{"Utf16MarkAlone", "\xFF\xFE", ""},
+        text_case{"Empty", "", ""}, text_case{"OneByte", "a", "a"},
+        // The start of a mark is no mark: the bytes are the text.
+        text_case{"TwoBytesOfAMark", "\xEF\xBB", "\xEF\xBB"},
+        text_case{"MarkInTheMiddleIsText", "a\xEF\xBB\xBF", "a\xEF\xBB\xBF"},
+        // A lone surrogate is U+FFFD; a byte left over at the end is dropped.
+        text_case{"Utf16LoneSurrogate", utf16_file(u"a\xDC00z", true), "a\uFFFDz"},
+        text_case{"Utf16OddByteAtTheEnd", utf16_file(u"ab", false) + "\x01", "ab"},
+        // Without a mark, UTF-16 is known by the zero bytes of its first two
+        // characters, in either order; one zero byte is no UTF-16.
+        text_case{"Utf16LittleEndianWithoutAMark", utf16_file(words16, true).substr(2), words8},
+        text_case{"Utf16BigEndianWithoutAMark", utf16_file(words16, false).substr(2), words8},
+        text_case{"OneZeroByteIsNoUtf16", std::string("a\0bc", 4), std::string("a\0bc", 4)}),
     test::case_name);
 
 } // namespace

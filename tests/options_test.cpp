@@ -152,6 +152,13 @@ INSTANTIATE_TEST_SUITE_P(
                    "",
                    7,
                    'd'},
+        alone_case{
+            "CustomWordsFromUtf16StandardInputWithoutAMark",
+            {"-s", "d", "--seed=7"},
+            utf16_file(std::u16string(custom_words.begin(), custom_words.end()), false).substr(2),
+            "",
+            7,
+            'd'},
         alone_case{"CustomWordsFromStandardInputAsDash",
                    {"-s", "d", "--seed=7", "-w", "-"},
                    custom_words,

@@ -39,11 +39,17 @@ bool file_text::read_more() {
   return true;
 }
 
-// The byte-order mark, if any, in the first three bytes; it is no part of the text.
+// The byte-order mark, if any, in the first three bytes; it is no part of the text. Without
+// one, two characters of UTF-16 whose high bytes are zero (ASCII, as a list of words begins)
+// and whose low bytes are not; the zeros are no UTF-8 text's, where a NUL is rare.
 void file_text::find_form() {
-  while (end_ < 3 && read_more()) {
+  while (end_ < 4 && read_more()) {
   }
   const char *start = held_.data();
+  const auto zero_then_not = [&](std::size_t zero, std::size_t other) {
+    return end_ >= 4 && start[zero] == 0 && start[zero + 2] == 0 && start[other] != 0 &&
+           start[other + 2] != 0;
+  };
   if (starts_with(start, end_, {0xEF, 0xBB, 0xBF})) {
     form_ = form::utf8;
     begin_ = 3;
@@ -53,6 +59,10 @@ void file_text::find_form() {
   } else if (starts_with(start, end_, {0xFE, 0xFF})) {
     form_ = form::utf16_big;
     begin_ = 2;
+  } else if (zero_then_not(1, 0)) {
+    form_ = form::utf16_little;
+  } else if (zero_then_not(0, 1)) {
+    form_ = form::utf16_big;
   } else {
     form_ = form::utf8;
   }

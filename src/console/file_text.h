@@ -1,6 +1,7 @@
 // The text of a file of words as the program reads it: UTF-8, with a byte-order mark at its
-// start left out, or UTF-16 in either byte order, known by its mark, read as the same text in
-// UTF-8. Windows' Notepad saves both.
+// start left out, or UTF-16 in either byte order, known by its mark or, without one, by the
+// zero bytes of its first two characters, read as the same text in UTF-8. Windows' Notepad
+// saves all of these.
 #pragma once
 
 #include "input_buffer.h"
@@ -14,7 +15,10 @@ namespace twaddle {
 
 class file_text final : public byte_source {
 public:
-  explicit file_text(byte_source &file) : file_(file) {}
+  // Text typed at a terminal or console is UTF-8 or its bytes, with no mark to look for, so
+  // nothing is read ahead to find one: each line is given as soon as it is typed.
+  explicit file_text(byte_source &file, bool typed = false)
+      : file_(file), form_(typed ? form::utf8 : form::unknown) {}
   file_text(const file_text &) = delete;
   file_text &operator=(const file_text &) = delete;
 
@@ -31,7 +35,7 @@ private:
   bytes_read read_utf16(std::span<char> into);
 
   byte_source &file_;
-  form form_ = form::unknown;
+  form form_;
   std::array<char, 2048> held_{}; // read from the file, not yet given out
   std::size_t begin_ = 0;
   std::size_t end_ = 0;

@@ -42,7 +42,8 @@ public:
       : file_(is_standard_input(path) ? file_source::standard_input() : file_source::open(path)),
         one_byte_(file_),
         text_(is_standard_input(path) && then == after::keys ? static_cast<byte_source &>(one_byte_)
-                                                             : file_),
+                                                             : file_,
+              file_.is_typed()),
         input_(text_, word_limit) {}
   ~word_file() { file_.close(); }
   word_file(const word_file &) = delete;
