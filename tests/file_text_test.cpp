@@ -51,8 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
         text_case{"Utf16BigEndian", utf16_file(words16, false), words8},
         text_case{"MarkAlone", "\xEF\xBB\xBF", ""}, text_case{"Utf16MarkAlone", "\xFF\xFE", ""},
         text_case{"Empty", "", ""}, text_case{"OneByte", "a", "a"},
-        // The start of a mark is no mark: the bytes are the text.
-        text_case{"TwoBytesOfAMark", "\xEF\xBB", "\xEF\xBB"},
+        // The start of a mark is no mark, nor UTF-8: Windows-1252's "ï»".
+        text_case{"TwoBytesOfAMark", "\xEF\xBB", "ï»"},
         text_case{"MarkInTheMiddleIsText", "a\xEF\xBB\xBF", "a\xEF\xBB\xBF"},
         // A lone surrogate is U+FFFD; a byte left over at the end is dropped.
         text_case{"Utf16LoneSurrogate", utf16_file(u"a\xDC00z", true), "a\uFFFDz"},
@@ -61,7 +61,20 @@ INSTANTIATE_TEST_SUITE_P(
         // characters, in either order; one zero byte is no UTF-16.
         text_case{"Utf16LittleEndianWithoutAMark", utf16_file(words16, true).substr(2), words8},
         text_case{"Utf16BigEndianWithoutAMark", utf16_file(words16, false).substr(2), words8},
-        text_case{"OneZeroByteIsNoUtf16", std::string("a\0bc", 4), std::string("a\0bc", 4)}),
+        text_case{"OneZeroByteIsNoUtf16", std::string("a\0bc", 4), std::string("a\0bc", 4)},
+        // Bytes that are not UTF-8 are Windows-1252's, each on its own: Latin-1
+        // letters, the printable 80 to 9F, the five it leaves undefined, a lead
+        // byte cut short by ASCII or by the end, and stray continuation bytes,
+        // with UTF-8 between them kept.
+        text_case{"Windows1252Letters", "caf\xE9 \xD6lfa\xDF \xA0\xFF", "café Ölfaß \u00A0ÿ"},
+        text_case{"Windows1252From80To9F",
+                  "\x80\x82\x83\x84\x85\x86\x87\x88\x89\x8A\x8B\x8C\x8E"
+                  "\x91\x92\x93\x94\x95\x96\x97\x98\x99\x9A\x9B\x9C\x9E\x9F",
+                  "€‚ƒ„…†‡ˆ‰Š‹ŒŽ‘’“”•–—˜™š›œžŸ"},
+        text_case{"Windows1252Undefined", "\x81\x8D\x8F\x90\x9D", "\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD"},
+        text_case{"CutShortAndStray", "\xE2\x82x \xC3 é\x80\xE2\x82", "â‚x Ã é€â‚"},
+        // Over-long forms, surrogates and code points past U+10FFFF are no UTF-8.
+        text_case{"IllFormedUtf8", "\xC0\xAF\xED\xA0\x80\xF4\x90\x80\x80", "À¯í\u00A0€ô\uFFFD€€"}),
     test::case_name);
 
 } // namespace

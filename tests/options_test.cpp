@@ -293,9 +293,10 @@ TEST(Words, AFileThatCannotBeWrittenIsRead) {
   EXPECT_EQ(r.out, model_story(7, 'd') + "\n");
 }
 
-// A word of more than 14 bytes in the file is cut as a typed one is.
+// A word of more than 14 bytes in the file is cut as a typed one is, once read as text.
 TEST(Words, LongWordsAreCutAsTypedOnes) {
-  // Cut at 14; cut back to a whole character; C0 at the 14th byte starts none, so cut at 14.
+  // Cut at 14; cut back to a whole character. C0 80 80 is no UTF-8, and is read as the
+  // Windows-1252 "À€€": cut back to before the À.
   std::vector<std::string> words = {"configurationally", "Ünterseebootfahrer",
                                     "abcdefghijklm\xC0\x80\x80", "cat"};
   while (words.size() < 28) {
@@ -310,6 +311,7 @@ TEST(Words, LongWordsAreCutAsTypedOnes) {
   o.file = file;
   const process_result r = run_program(o);
   EXPECT_TRUE(exited_with(r.status, 0));
+  words[2] = "abcdefghijklmÀ€€";
   const std::string screen = without_prompts(model_run(3, "d " + typed(words) + " n"));
   EXPECT_EQ(r.out,
             screen.substr(menu.size(), screen.size() - menu.size() - question.size()) + "\n");

@@ -1,5 +1,7 @@
 #include "file_text.h"
 
+#include "shared/utf8.h"
+
 #include <algorithm>
 
 namespace twaddle {
@@ -72,19 +74,47 @@ bytes_read file_text::read_some(std::span<char> into) {
   if (form_ == form::unknown) {
     find_form();
   }
-  if (form_ != form::utf8) {
-    return read_utf16(into);
+  return form_ == form::utf8 ? read_utf8(into) : read_utf16(into);
+}
+
+// Whole characters from what is held, as many as `into` has room for: a character cut short
+// by the end of what is held waits for the next read, unless it comes first (or the file has
+// ended), when its bytes are read on to know whether it is UTF-8.
+bytes_read file_text::read_utf8(std::span<char> into) {
+  std::size_t n = 0;
+  while (into.size() - n >= 4) {
+    if (begin_ == end_ && (n > 0 || !read_more())) {
+      break;
+    }
+    const char *at = held_.data() + begin_;
+    const auto lead = static_cast<unsigned char>(*at);
+    const std::size_t length = utf8::length(lead);
+    std::size_t whole = 1; // bytes of a well-formed character held
+    while (whole < length && begin_ + whole < end_ &&
+           utf8::is_continuation(static_cast<unsigned char>(at[whole])) &&
+           (whole > 1 || utf8::fits_second(lead, static_cast<unsigned char>(at[1])))) {
+      ++whole;
+    }
+    if (whole < length && begin_ + whole == end_ && !ended_) {
+      if (n > 0) {
+        break; // given out next time
+      }
+      read_more();
+      continue;
+    }
+    if (length > 0 && whole == length) {
+      std::copy_n(at, whole, into.data() + n);
+      n += whole;
+      begin_ += whole;
+    } else {
+      n += windows_1252_to_utf8(lead, into.data() + n);
+      ++begin_;
+    }
   }
-  if (begin_ < end_) {
-    const std::size_t n = std::min(end_ - begin_, into.size());
-    std::copy_n(held_.data() + begin_, n, into.data());
-    begin_ += n;
-    return {bytes_read::outcome::bytes, n};
-  }
-  if (ended_) {
+  if (n == 0) {
     return {bytes_read::outcome::ended};
   }
-  return file_.read_some(into);
+  return {bytes_read::outcome::bytes, n};
 }
 
 // Whole code units from what is held, as many as `into` has room for in UTF-8 (three bytes

@@ -19,6 +19,11 @@ private:
   std::size_t held_count_ = 0;
 };
 
+// One byte of a text in Windows-1252 (Notepad's "ANSI" in the West, a superset of Latin-1's
+// printable characters) written as UTF-8 to `out`, which has room for 3; returns how many
+// bytes it wrote. The five bytes that code page leaves undefined become U+FFFD.
+std::size_t windows_1252_to_utf8(unsigned char b, char *out);
+
 class utf16_to_utf8 {
 public:
   // Converts code units, holding back a high surrogate at their end for the next call;
