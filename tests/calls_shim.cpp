@@ -25,9 +25,12 @@
 //                writes "writes N waits M" into the file TWADDLE_SHIM_COUNTS names
 //   optind-past-end  after an option whose value is missing at the end of the command line,
 //                getopt_long leaves optind at argc + 1, as musl's does and POSIX allows
+//   random-N     getrandom gives the 16-bit number N, for a seed of two bytes
+//   random-fails getrandom fails with EAGAIN, as before the random source is ready
 // A wait lasts 1.5 s, or until a signal handler has run.
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -36,6 +39,7 @@
 #include <getopt.h>
 #include <poll.h>
 #include <string_view>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -191,4 +195,20 @@ extern "C" int getopt_long(int argc, char *const argv[], const char *options,
     optind = argc + 1;
   }
   return got;
+}
+
+extern "C" ssize_t getrandom(void *buffer, std::size_t size, unsigned flags) {
+  using real_t = ssize_t (*)(void *, std::size_t, unsigned);
+  static const auto real = reinterpret_cast<real_t>(dlsym(RTLD_NEXT, "getrandom"));
+  const char *mode = std::getenv("TWADDLE_SHIM");
+  if (mode != nullptr && std::strcmp(mode, "random-fails") == 0) {
+    errno = EAGAIN;
+    return -1;
+  }
+  if (mode != nullptr && std::strncmp(mode, "random-", 7) == 0 && size == 2) {
+    const auto n = static_cast<std::uint16_t>(std::strtoul(mode + 7, nullptr, 10));
+    std::memcpy(buffer, &n, sizeof n);
+    return 2;
+  }
+  return real(buffer, size, flags);
 }

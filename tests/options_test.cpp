@@ -3,12 +3,14 @@
 #include "exit_status.h"
 #include "fuzz/reference_model.h"
 #include "process_run.h"
+#include "program_under_test.h"
 #include "transcript.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <ostream>
 #include <string>
@@ -200,6 +202,42 @@ TEST(StoryAlone, AWordsFileNamedWithALeadingDashIsThatFile) {
 }
 
 // The design's worked example, told alone: style C after srand(1), straight from its table.
+// Without --seed, a story alone takes its seed from the system's random source, so that
+// stories told in the same second differ. Where that source fails, and in a menu run, the
+// clock's seconds seed it: one of the seconds the run took.
+TEST(StoryAlone, SeedsFromTheSystemsRandomSource) {
+  TWADDLE_SKIP_WITHOUT_PRELOAD();
+  for (const int seed : {0, 1, 4321, 65535}) {
+    const std::string shim = "random-" + std::to_string(seed);
+    process_options o;
+    o.arguments = {"-s", "c"};
+    o.shim = shim.c_str();
+    const process_result r = run_program(o);
+    EXPECT_TRUE(exited_with(r.status, 0));
+    EXPECT_EQ(r.out, model_story(static_cast<std::uint16_t>(seed), 'c') + "\n") << seed;
+  }
+  const auto by_the_clock = [](const std::vector<std::string> &arguments, const char *shim,
+                               const std::string &input, char key) {
+    process_options o;
+    o.arguments = arguments;
+    o.shim = shim;
+    o.input = input;
+    const std::time_t before = std::time(nullptr);
+    const process_result r = run_program(o);
+    const std::time_t after = std::time(nullptr);
+    for (std::time_t t = before; t <= after; ++t) {
+      const auto seed = static_cast<std::uint16_t>(t & 0xFFFF);
+      const std::string story = model_story(seed, key);
+      if (r.out.find(story) != std::string::npos) {
+        return true;
+      }
+    }
+    return false;
+  };
+  EXPECT_TRUE(by_the_clock({"-s", "c"}, "random-fails", "", 'c')) << "no random source";
+  EXPECT_TRUE(by_the_clock({}, "random-4321", "c n", 'c')) << "the menu run";
+}
+
 TEST(StoryAlone, SeedOneStyleCIsTheWorkedExample) {
   process_options o;
   o.arguments = {"-s", "c", "--seed=1"};

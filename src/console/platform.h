@@ -9,6 +9,7 @@
 #include "standard_streams.h"
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -42,6 +43,10 @@ private:
   // wait for more.
   bool ended_ = false;
 };
+
+// A seed from the system's random source, so that stories told one after another in the same
+// second differ; none where that source cannot give one at once.
+std::optional<std::uint16_t> system_seed();
 
 // the width in columns of the terminal or console that standard output is, 80 where
 // it reports none; 0 when standard output is neither.

@@ -30,8 +30,11 @@ int main(int argc, char *argv[]) {
   }
   if (asked.seed) {
     twaddle::srand(*asked.seed);
+  } else if (const auto seed = asked.style ? twaddle::system_seed() : std::nullopt) {
+    // A story alone, as a login script tells it, differs from the one told a second before.
+    twaddle::srand(*seed);
   } else {
-    twaddle::randomize();
+    twaddle::randomize(); // the menu seeds from the clock
   }
   // A story alone of style D reads its words as a words file "-" is read.
   const bool own_words_alone = asked.style && (*asked.style == 'd' || *asked.style == 'D');

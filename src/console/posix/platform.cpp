@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <optional>
 #include <sys/ioctl.h>
+#include <sys/random.h>
 #include <unistd.h>
 
 namespace twaddle {
@@ -111,6 +112,15 @@ std::string_view usage_ending() {
 
 bool asks_for_help(std::string_view) {
   return false; // -h and --help
+}
+
+std::optional<std::uint16_t> system_seed() {
+  std::uint16_t seed = 0;
+  // Not before the random source is ready, early in a boot: the clock will do then.
+  if (getrandom(&seed, sizeof seed, GRND_NONBLOCK) == static_cast<ssize_t>(sizeof seed)) {
+    return seed;
+  }
+  return std::nullopt;
 }
 
 int screen_columns() {

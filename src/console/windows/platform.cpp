@@ -16,6 +16,7 @@
 #include <windows.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string_view>
@@ -73,6 +74,16 @@ bytes_read file_source::read_some(std::span<char> into) {
     return {bytes_read::outcome::ended};
   }
   return {bytes_read::outcome::bytes, got};
+}
+
+// The C library's rand_s draws from the system's random source (RtlGenRandom, which
+// BCryptGenRandom also serves), so the program needs no DLL beyond it and kernel32.
+std::optional<std::uint16_t> system_seed() {
+  unsigned int value = 0;
+  if (rand_s(&value) == 0) {
+    return static_cast<std::uint16_t>(value);
+  }
+  return std::nullopt;
 }
 
 bool file_source::is_typed() const {
