@@ -162,6 +162,7 @@ const char *const usage =
     "Writes short nonsense stories: eight sentences filled with random words.\n"
     "Without -s it shows a menu of styles: A Center City, B Vulgar, C Nerd, D Custom\n"
     "(type 28 words); n quits at the question.\n"
+    "Styles A and B hold offensive words (slurs); C has none.\n"
     "\n"
     "  -s, --style=STYLE  tell one story of STYLE (a, b, c or d), with no menu\n"
     "      --seed=N       seed the random choice with N (0 to 65535), not the clock\n"
