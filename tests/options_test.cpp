@@ -246,6 +246,60 @@ TEST(StoryAlone, SeedOneStyleCIsTheWorkedExample) {
   EXPECT_EQ(r.out, worked_example + "\n");
 }
 
+// --width breaks a story alone at blanks into lines of at most that many columns, into a pipe
+// or a file as on a terminal: the same words in the same order as the one line it otherwise
+// is, each line as full as the next word allows. A sentence's two blanks stand as they are
+// within a line; the blanks of a break are dropped. 0 is one line, on a terminal too.
+TEST(StoryAlone, WidthBreaksAtBlanksToThatManyColumns) {
+  const auto words_of = [](const std::string &text) {
+    std::vector<std::string> words;
+    std::string word;
+    for (const char c : text + " ") {
+      if (c == ' ' || c == '\n') {
+        if (!word.empty()) {
+          words.push_back(word);
+        }
+        word.clear();
+      } else {
+        word += c;
+      }
+    }
+    return words;
+  };
+  const std::string one_line = model_story(4321, 'c');
+  for (const int width : {20, 40, 79}) {
+    for (const std::vector<std::string> &arguments :
+         {std::vector<std::string>{"-s", "c", "--seed=4321", "--width=" + std::to_string(width)},
+          std::vector<std::string>{"-sc", "-W", std::to_string(width), "--seed", "4321"}}) {
+      process_options o;
+      o.arguments = arguments;
+      const process_result r = run_program(o);
+      ASSERT_TRUE(exited_with(r.status, 0));
+      ASSERT_TRUE(r.out.ends_with("\n"));
+      EXPECT_EQ(words_of(r.out), words_of(one_line)) << width;
+      std::vector<std::string> lines;
+      for (std::size_t at = 0; at < r.out.size();) {
+        const std::size_t end = r.out.find('\n', at);
+        lines.push_back(r.out.substr(at, end - at));
+        at = end + 1;
+      }
+      for (std::size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_LE(lines[i].size(), static_cast<std::size_t>(width)) << lines[i];
+        EXPECT_FALSE(lines[i].starts_with(" ") || lines[i].ends_with(" ")) << lines[i];
+        if (i + 1 < lines.size()) {
+          const std::string next = words_of(lines[i + 1]).front();
+          EXPECT_GT(lines[i].size() + 1 + next.size(), static_cast<std::size_t>(width))
+              << "room on " << testing::PrintToString(lines[i]) << " for " << next;
+        }
+      }
+    }
+  }
+  process_options o;
+  o.arguments = {"-s", "c", "--seed=4321", "--width=0"};
+  const process_result r = run_program(o);
+  EXPECT_EQ(r.out, one_line + "\n");
+}
+
 // A seeded menu run over pipes is the reference run for that seed, byte for byte, and the same
 // seed gives the same run again.
 TEST(Seed, MenuRunIsTheReferenceRun) {

@@ -158,7 +158,7 @@ TEST_P(Arguments, AreReadAsGnuProgramsReadThem) {
 
 // The usage names the manual page and the pipe; the version has a second line, the licence.
 const char *const usage =
-    "Usage: twaddle [-s STYLE] [--seed=N] [-w FILE] [--help | --version]\n"
+    "Usage: twaddle [-s STYLE [-W N]] [--seed=N] [-w FILE] [--help | --version]\n"
     "Writes short nonsense stories: eight sentences filled with random words.\n"
     "Without -s it shows a menu of styles: A Center City, B Vulgar, C Nerd, D Custom\n"
     "(type 28 words); n quits at the question.\n"
@@ -166,6 +166,7 @@ const char *const usage =
     "\n"
     "  -s, --style=STYLE  tell one story of STYLE (a, b, c or d), with no menu\n"
     "      --seed=N       seed the random choice with N (0 to 65535), not the clock\n"
+    "  -W, --width=N      with -s, break the story to N columns (0: one line)\n"
     "  -w, --words=FILE   the 28 custom words from FILE, one or more a line\n"
     "  -h, --help         show this and end\n"
     "  -V, --version      show the version and end\n"
@@ -274,6 +275,26 @@ INSTANTIATE_TEST_SUITE_P(
         argument_case{"NoSeed", {"--seed"}, 2, "", misuse("missing value for option '--seed'")},
         argument_case{"EmptyWords", {"-w", ""}, 2, "", misuse("empty value for option '-w'")},
         argument_case{"NoWords", {"--words"}, 2, "", misuse("missing value for option '--words'")},
+        argument_case{"WidthTooWide",
+                      {"-s", "c", "--width=10000"},
+                      2,
+                      "",
+                      misuse("invalid width '10000'; a width is a number of columns from 0 to "
+                             "9999")},
+        argument_case{"WidthNotANumber",
+                      {"-sc", "-W", "4x"},
+                      2,
+                      "",
+                      misuse("invalid width '4x'; a width is a number of columns from 0 to 9999")},
+        argument_case{
+            "EmptyWidth", {"-sc", "-W", ""}, 2, "", misuse("empty value for option '-W'")},
+        argument_case{
+            "NoWidth", {"-sc", "--width"}, 2, "", misuse("missing value for option '--width'")},
+        argument_case{"WidthWithoutAStoryAlone",
+                      {"--width=40"},
+                      2,
+                      "",
+                      misuse("a story alone (-s) is needed for option '--width'")},
         argument_case{"HelpWinsOverABadValue", {"-s", "x", "--help"}, 0, usage, ""},
         argument_case{"FirstBadValueCounts",
                       {"--seed=x", "-s", "x"},

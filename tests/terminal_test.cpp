@@ -313,20 +313,30 @@ std::string broken_at_blanks(const std::string &text, std::size_t columns) {
 }
 
 // A story alone on a terminal: the story broken at blanks to the terminal's width (80 where
-// it reports none) and a line break, with no clearing, no box and no escape sequence of any
-// kind, and the terminal's modes never touched.
+// it reports none), or to the width asked for (0 for one line), and a line break, with no
+// clearing, no box and no escape sequence of any kind, and the terminal's modes never touched.
 TEST(Terminal, StoryAloneIsBrokenToTheWidthAndWritesNoEscapes) {
-  for (const unsigned short columns : {80, 40, 17, 0}) {
+  struct {
+    unsigned short columns;
+    const char *asked; // --width and its value, if given
+    std::size_t broken_to;
+  } const rows[] = {{80, nullptr, 80}, {40, nullptr, 40},      {17, nullptr, 17},
+                    {0, nullptr, 80},  {80, "--width=30", 30}, {40, "--width=0", 0}};
+  for (const auto &row : rows) {
     session_options options;
     options.term = "xterm";
     options.locale = "C"; // where the box would be drawn in line-drawing characters
-    options.columns = columns;
+    options.columns = row.columns;
     options.arguments = {"-s", "c", "--seed=1"};
+    if (row.asked != nullptr) {
+      options.arguments.push_back(row.asked);
+    }
     pty_session run(options);
     expect_clean_exit(run);
-    const std::string told = broken_at_blanks(worked_example, columns == 0 ? 80 : columns);
-    ASSERT_TRUE(run.wait_for(told + "\n")) << columns;
-    EXPECT_EQ(run.output(), told + "\n") << columns;
+    const std::string told =
+        row.broken_to == 0 ? worked_example : broken_at_blanks(worked_example, row.broken_to);
+    ASSERT_TRUE(run.wait_for(told + "\n")) << row.columns;
+    EXPECT_EQ(run.output(), told + "\n") << row.columns;
   }
 }
 

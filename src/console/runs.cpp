@@ -8,10 +8,10 @@
 
 namespace twaddle {
 
-int on_plain_console(play_function play, void *context) {
+int on_plain_console(play_function play, void *context, int columns) {
   file_source input = file_source::standard_input();
   console_core core(input, nullptr, standard_output(), {false, false, box_style::utf8});
-  if (const int columns = screen_columns(); columns > 0) {
+  if (columns > 0) {
     line_wrap wrapped(core, static_cast<std::size_t>(columns));
     play(wrapped, context);
     wrapped.finish();

@@ -10,9 +10,9 @@ namespace twaddle {
 
 // A run with standard input and output as plain streams, whatever they are: for a story on
 // its own, which shows no menu, asks nothing and writes no escape sequence, even on a
-// terminal. Output goes in 512-byte writes. On a terminal the text is broken at blanks to the
-// terminal's width (line_wrap.h). Returns the exit status.
-int on_plain_console(play_function play, void *context);
+// terminal. Output goes in 512-byte writes. The text is broken at blanks to `columns`
+// (line_wrap.h), when it is more than 0. Returns the exit status.
+int on_plain_console(play_function play, void *context, int columns);
 
 // The run on the terminal or console (platform.h) and the plain run, for a callable object:
 // `play(con)`.
@@ -21,10 +21,10 @@ template <typename Play> int on_system_console(Play &&play, std::string_view key
       [](console &con, void *p) { (*static_cast<std::remove_reference_t<Play> *>(p))(con); }, &play,
       keys_ahead);
 }
-template <typename Play> int on_plain_console(Play &&play) {
+template <typename Play> int on_plain_console(Play &&play, int columns) {
   return on_plain_console(
-      [](console &con, void *p) { (*static_cast<std::remove_reference_t<Play> *>(p))(con); },
-      &play);
+      [](console &con, void *p) { (*static_cast<std::remove_reference_t<Play> *>(p))(con); }, &play,
+      columns);
 }
 
 // The end of a run, after what is held back has been written out: reports on standard error

@@ -13,7 +13,7 @@ namespace twaddle {
 namespace {
 
 constexpr std::string_view usage =
-    "Usage: twaddle [-s STYLE] [--seed=N] [-w FILE] [--help | --version]\n"
+    "Usage: twaddle [-s STYLE [-W N]] [--seed=N] [-w FILE] [--help | --version]\n"
     "Writes short nonsense stories: eight sentences filled with random words.\n"
     "Without -s it shows a menu of styles: A Center City, B Vulgar, C Nerd, D Custom\n"
     "(type 28 words); n quits at the question.\n"
@@ -21,6 +21,7 @@ constexpr std::string_view usage =
     "\n"
     "  -s, --style=STYLE  tell one story of STYLE (a, b, c or d), with no menu\n"
     "      --seed=N       seed the random choice with N (0 to 65535), not the clock\n"
+    "  -W, --width=N      with -s, break the story to N columns (0: one line)\n"
     "  -w, --words=FILE   the 28 custom words from FILE, one or more a line\n"
     "  -h, --help         show this and end\n"
     "  -V, --version      show the version and end\n"
@@ -31,8 +32,8 @@ constexpr std::string_view version =
 
 constexpr int seed_option = 1000; // --seed has no short form
 
-// A seed: decimal digits only, 0 to 65535.
-std::optional<std::uint16_t> seed_from(std::string_view text) {
+// A number of decimal digits only, from 0 to `most` (at most 99999).
+std::optional<unsigned> number_from(std::string_view text, unsigned most) {
   // Leading zeros count for nothing, however many there are.
   while (text.size() > 1 && text[0] == '0') {
     text.remove_prefix(1);
@@ -47,10 +48,10 @@ std::optional<std::uint16_t> seed_from(std::string_view text) {
     }
     value = value * 10 + static_cast<unsigned>(c - '0');
   }
-  if (value > 65535) {
+  if (value > most) {
     return std::nullopt;
   }
-  return static_cast<std::uint16_t>(value);
+  return value;
 }
 
 // Whether an option was written in its long form. (Not starts_with: a check that needs no part
@@ -116,6 +117,7 @@ constexpr option long_options[] = {
     {"style", required_argument, nullptr, 's'},
     {"words", required_argument, nullptr, 'w'},
     {"seed", required_argument, nullptr, seed_option},
+    {"width", required_argument, nullptr, 'W'},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -159,10 +161,20 @@ void read_words(reading &r, std::string_view written, const char *value) {
 void read_seed(reading &r, std::string_view value) {
   if (value.empty()) {
     r.misuse(misuse("empty value for option", "--seed"));
-  } else if (const auto seed = seed_from(value)) {
-    r.play.seed = seed;
+  } else if (const auto seed = number_from(value, 65535)) {
+    r.play.seed = static_cast<std::uint16_t>(*seed);
   } else {
     r.misuse(misuse("invalid seed", value, "; a seed is a number from 0 to 65535"));
+  }
+}
+
+void read_width(reading &r, std::string_view written, std::string_view value) {
+  if (value.empty()) {
+    r.misuse(misuse("empty value for option", is_long(written) ? "--width" : "-W"));
+  } else if (const auto width = number_from(value, command::widest)) {
+    r.play.width = static_cast<int>(*width);
+  } else {
+    r.misuse(misuse("invalid width", value, "; a width is a number of columns from 0 to 9999"));
   }
 }
 
@@ -204,7 +216,7 @@ command read_command_line(int argc, char *argv[]) {
   opterr = 0; // the complaints are the program's own, named "twaddle"
   optind = 1;
   int c = 0;
-  while ((c = getopt_long(argc, argv, ":hVs:w:", long_options, nullptr)) != -1) {
+  while ((c = getopt_long(argc, argv, ":hVs:w:W:", long_options, nullptr)) != -1) {
     // The option as it was written, for a long one; for a short one the element may be a
     // cluster (-xs) or the value that followed it. After a value missing at the end of the
     // line, optind may be argc + 1 (musl's getopt_long leaves it so, as POSIX allows): the
@@ -227,6 +239,9 @@ command read_command_line(int argc, char *argv[]) {
     case seed_option:
       read_seed(r, value);
       break;
+    case 'W':
+      read_width(r, written, value);
+      break;
     case ':':
       read_missing_value(r, written, optopt);
       break;
@@ -245,6 +260,10 @@ command read_command_line(int argc, char *argv[]) {
   }
   if (optind < argc) {
     r.misuse(misuse("unexpected argument", argv[optind]));
+  }
+  if (r.play.width && !r.play.style) {
+    // A menu run is broken by the terminal itself, at its own width.
+    r.misuse(misuse("a story alone (-s) is needed for option", "--width"));
   }
   return r.wrong.what == command::action::misuse ? r.wrong : r.play;
 }

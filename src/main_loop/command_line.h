@@ -16,6 +16,10 @@ struct command {
   std::optional<char> style;
   std::optional<std::uint16_t> seed;
   const char *words = nullptr;
+  // The columns a story alone is broken to (-W), 0 for one line; none for the terminal's
+  // width, or one line off a terminal.
+  std::optional<int> width;
+  static constexpr unsigned widest = 9999;
   // For action::misuse, the complaint: what was wrong, what the command line said (an unknown
   // short option's letter, or else the text as given), and a hint after it.
   std::string_view problem;

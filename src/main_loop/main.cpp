@@ -73,8 +73,10 @@ int main(int argc, char *argv[]) {
     }
   }
   if (asked.style) {
+    // Broken to the width asked for, else to the terminal's; off a terminal, one line.
     return twaddle::on_plain_console(
-        [&](twaddle::console &con) { twaddle::tell_alone(con, *asked.style, custom); });
+        [&](twaddle::console &con) { twaddle::tell_alone(con, *asked.style, custom); },
+        asked.width ? *asked.width : twaddle::screen_columns());
   }
   const twaddle::word_table *given = asked.words != nullptr ? &custom : nullptr;
   return twaddle::on_system_console([&](twaddle::console &con) { twaddle::run(con, given); },
