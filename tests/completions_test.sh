@@ -43,10 +43,11 @@ if [ -r /usr/share/bash-completion/bash_completion ] && command -v bash >/dev/nu
   expect "bash: styles after --style=" "$(complete_in_bash twaddle --style=)" "a b c d "
   expect "bash: a long option" "$(complete_in_bash twaddle --st)" "--style= "
   expect "bash: every option" "$(complete_in_bash twaddle -)" \
-    "--help --seed= --style= --version --words= -V -h -s -w "
+    "--help --seed= --style= --version --width= --words= -V -W -h -s -w "
   expect "bash: files after -w" "$(complete_in_bash twaddle -w "$work/wo")" \
     "$work/words.txt $work/words2.txt "
   expect "bash: nothing after --seed" "$(complete_in_bash twaddle --seed '')" ""
+  expect "bash: nothing after -W" "$(complete_in_bash twaddle -W '')" ""
 fi
 
 if command -v fish >/dev/null; then
@@ -59,6 +60,8 @@ if command -v fish >/dev/null; then
     "a=Center City (offensive words) b=Vulgar (offensive words) c=Nerd d=Custom "
   expect "fish: a long option" "$(complete_in_fish 'twaddle --wo')" \
     "--words=Take the custom words from a file "
+  expect "fish: --width" "$(complete_in_fish 'twaddle --wi')" \
+    "--width=With -s, break the story to that many columns (0: one line) "
   expect "fish: files after -w" "$(complete_in_fish "twaddle -w $work/wo")" \
     "$work/words.txt $work/words2.txt "
 fi

@@ -11,12 +11,12 @@ _twaddle() {
     _filedir
     return
     ;;
-  --seed)
+  --seed | -W | --width)
     return
     ;;
   esac
   $split && return
-  COMPREPLY=($(compgen -W '-s --style= -w --words= --seed= -h --help -V --version' -- "$cur"))
+  COMPREPLY=($(compgen -W '-s --style= -W --width= -w --words= --seed= -h --help -V --version' -- "$cur"))
   [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
 }
 complete -F _twaddle twaddle
