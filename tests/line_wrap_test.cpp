@@ -46,9 +46,18 @@ INSTANTIATE_TEST_SUITE_P(
         wrap_case{"PiecesCutAnywhere", 7, {"a b", "b c", "c", "c ", " d"}, "a bb\nccc  d"},
         // A run longer than a line has a line of its own.
         wrap_case{"RunLongerThanALine", 4, {"ab abcdefg c"}, "ab\nabcdefg\nc"},
-        // A character of several UTF-8 bytes is one column.
+        // A character takes the columns a terminal gives it, whatever its bytes: é one, 漢
+        // and 😀 two (East Asian Wide), a combining accent none.
         wrap_case{"Utf8CharactersAreOneColumnEach", 7, {"éé ééé ü"}, "éé ééé\nü"},
-        wrap_case{"EmojiIsOneColumn", 3, {"😀 😀 😀"}, "😀 😀\n😀"},
+        wrap_case{"WideCharactersAreTwoColumns", 7, {"漢字 漢 😀 a"}, "漢字 漢\n😀 a"},
+        wrap_case{"FullwidthLettersAreTwoColumns", 5, {"ｗｗ ｗ"}, "ｗｗ\nｗ"},
+        wrap_case{"CombiningMarksAreNone",
+                  5,
+                  {"e\u0301e\u0301e\u0301 e\u0301"},
+                  "e\u0301e\u0301e\u0301 e\u0301"},
+        wrap_case{"WideCharacterCutBetweenPieces", 3, {"\xE6", "\xBC", "\xA2 a"}, "漢\na"},
+        // Bytes that make no character are a column each, as a terminal shows each.
+        wrap_case{"BytesThatAreNoCharacter", 3, {"\xE6\xBC a \x80"}, "\xE6\xBC a\n\x80"},
         // A line break of the text starts the count again; blanks before it are dropped.
         wrap_case{"LineBreakStartsAgain", 5, {"abc \nde fg hi"}, "abc\nde fg\nhi"},
         wrap_case{"TrailingBlanksDropped", 10, {"ab  "}, "ab"},

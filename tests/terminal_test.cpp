@@ -340,6 +340,41 @@ TEST(Terminal, StoryAloneIsBrokenToTheWidthAndWritesNoEscapes) {
   }
 }
 
+// Words of double-width characters fit a 40-column terminal: each line of the story is at
+// most 40 columns, 漢 and 字 two each, and every word is whole on its line.
+TEST(Terminal, StoryAloneOfWideWordsFitsTheTerminal) {
+  char path[] = "/tmp/twaddle-wide-XXXXXX";
+  const int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  std::string words;
+  for (int i = 0; i < 28; ++i) {
+    words += i % 2 == 0 ? "漢字漢字\n" : "字漢\n";
+  }
+  ASSERT_EQ(write(fd, words.data(), words.size()), static_cast<ssize_t>(words.size()));
+  close(fd);
+  session_options options;
+  options.columns = 40;
+  options.arguments = {"-s", "d", "--seed=5", "-w", path};
+  pty_session run(options);
+  expect_clean_exit(run);
+  unlink(path);
+  const std::string told = run.output();
+  ASSERT_TRUE(told.ends_with("\n"));
+  std::size_t lines = 0;
+  for (std::size_t at = 0; at < told.size(); ++lines) {
+    const std::size_t end = told.find('\n', at);
+    const std::string line = told.substr(at, end - at);
+    std::size_t columns = 0;
+    for (const char c : line) { // 漢 and 字: a lead byte and two more, and two columns
+      const auto b = static_cast<unsigned char>(c);
+      columns += b < 0x80 ? 1 : (b & 0xC0) == 0xC0 ? 2 : 0;
+    }
+    EXPECT_LE(columns, 40U) << line;
+    at = end + 1;
+  }
+  EXPECT_GT(lines, 5U) << "the story was not broken to the width";
+}
+
 // The width is standard output's: a story alone into a pipe is one line though its input is a
 // 40-column terminal, and one on a 40-column terminal is broken there though its input is a
 // pipe.

@@ -1,5 +1,6 @@
 #include "line_wrap.h"
 
+#include "column_table.h"
 #include "shared/utf8.h"
 
 namespace twaddle {
@@ -7,10 +8,10 @@ namespace twaddle {
 void line_wrap::write(std::string_view text) {
   for (const char c : text) {
     if (c == ' ') {
-      place_run();
+      end_run();
       ++blanks_;
     } else if (c == '\n') {
-      place_run();
+      end_run();
       blanks_ = 0;
       column_ = 0;
       inner_.write("\n");
@@ -19,11 +20,39 @@ void line_wrap::write(std::string_view text) {
         place_run(); // longer than any word: it goes out as it is
       }
       run_[run_size_++] = c;
-      if (!utf8::is_continuation(static_cast<unsigned char>(c))) {
-        ++run_columns_;
-      }
+      count_columns(static_cast<unsigned char>(c));
     }
   }
+}
+
+// Each character as many columns as the terminal gives it. A byte that is no part of a
+// well-formed character, or a character cut short, is one column, as a terminal shows it.
+void line_wrap::count_columns(unsigned char b) {
+  if (utf8::is_continuation(b) && owed_ > 0) {
+    code_ = code_ << 6 | (b & 0x3F);
+    if (--owed_ == 0) {
+      run_columns_ += static_cast<std::size_t>(columns_of(code_));
+    }
+    return;
+  }
+  if (owed_ > 0) {
+    ++run_columns_; // the character before was cut short
+  }
+  const std::size_t length = utf8::length(b);
+  owed_ = length > 1 ? length - 1 : 0;
+  code_ = length > 1 ? utf8::lead_bits(b, length) : 0;
+  if (owed_ == 0) {
+    ++run_columns_;
+  }
+}
+
+// A blank, a line break or the end: a character cut short by it is one column.
+void line_wrap::end_run() {
+  if (owed_ > 0) {
+    ++run_columns_;
+    owed_ = 0;
+  }
+  place_run();
 }
 
 // The run of text since the last blank, on this line after the blanks before it if it fits,
@@ -49,7 +78,7 @@ void line_wrap::place_run() {
 }
 
 void line_wrap::finish() {
-  place_run();
+  end_run();
 }
 
 } // namespace twaddle

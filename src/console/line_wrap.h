@@ -17,7 +17,8 @@ public:
   line_wrap &operator=(const line_wrap &) = delete;
 
   // The blanks of a break are dropped; a run of text longer than a line has a line of its
-  // own. A character of several UTF-8 bytes is one column.
+  // own. A character takes the columns a terminal gives it (column_table.h): two for 漢, none
+  // for a combining accent.
   void write(std::string_view text) override;
   // Writes out the text not yet placed on a line.
   void finish();
@@ -34,6 +35,8 @@ public:
 
 private:
   void place_run();
+  void count_columns(unsigned char b);
+  void end_run();
 
   console &inner_;
   std::size_t columns_;
@@ -42,6 +45,8 @@ private:
   std::array<char, 256> run_{}; // the text since the last blank
   std::size_t run_size_ = 0;
   std::size_t run_columns_ = 0;
+  char32_t code_ = 0;    // of the character whose bytes are coming
+  std::size_t owed_ = 0; // bytes of it still to come
 };
 
 } // namespace twaddle
