@@ -67,6 +67,19 @@ constexpr std::array<pieces, sentences.size()> cut_sentences = [] {
   return all;
 }();
 
+// The longest paragraph: the literal text, and every gap's longest word.
+constexpr std::size_t longest_story = [] {
+  std::size_t bytes = 0;
+  for (const pieces &p : cut_sentences) {
+    for (std::size_t i = 0; i <= p.gaps; ++i) {
+      bytes += p.text[i].size();
+    }
+    bytes += p.gaps * oy::max_length;
+  }
+  return bytes;
+}();
+static_assert(longest_story <= story_most_bytes);
+
 void write_sentence(const pieces &p, const word_table &word, output &out) {
   // All of a sentence's draws come first, from its last gap back to its first.
   std::array<int, max_gaps> slot{};
