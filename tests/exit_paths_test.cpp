@@ -218,16 +218,16 @@ std::pair<long, long> screen_calls(int turns) {
 }
 
 // On a terminal each text is one write, and none waits first for room: a turn's texts (the
-// menu's lines, the story's 65, the question) make no call beside their writes while the
-// terminal takes them, as a plain program's would. A wait for room comes only where a write
-// would block (Ctrl-S, below). Two more turns add their writes and no wait.
+// clearing, the menu's seven lines, the story, the question) make no call beside their writes
+// while the terminal takes them, as a plain program's would. A wait for room comes only where
+// a write would block (Ctrl-S, below). Two more turns add their writes and no wait.
 TEST(Writes, OnATerminalAreOneCallEachWithoutAWaitForRoom) {
   TWADDLE_SKIP_WITHOUT_PRELOAD();
   const auto [writes_one, waits_one] = screen_calls(1);
   const auto [writes_three, waits_three] = screen_calls(3);
   ASSERT_GE(writes_one, 0);
   ASSERT_GE(writes_three, 0);
-  EXPECT_GE(writes_three - writes_one, 2 * (7 + 65 + 1)) << "a text not written at once";
+  EXPECT_EQ(writes_three - writes_one, 2 * (1 + 7 + 1 + 1)) << "a text not written at once";
   EXPECT_EQ(waits_three, waits_one) << "turns that wait for room the terminal has";
 }
 

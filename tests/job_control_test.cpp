@@ -41,8 +41,8 @@ TEST_P(Stopped, FgShowsTheWaitAgainInKeyMode) {
   const termios key_mode = run.modes();
   ASSERT_TRUE(run.wait_key_mode());
   if (c.at == wait_at::question) {
-    run.send("c");
-    ASSERT_TRUE(run.wait_for_story());
+    run.send("x"); // the story of the table not filled yet, whatever the seed
+    ASSERT_TRUE(run.wait_for(bare_story));
     run.send(" ");
     ASSERT_TRUE(run.wait_for(question));
   }
@@ -61,11 +61,9 @@ TEST_P(Stopped, FgShowsTheWaitAgainInKeyMode) {
   const bool line_ended = c.at == wait_at::question && c.by_key;
   ASSERT_TRUE(run.wait_for_next(std::string(line_ended ? "\n" : "") + std::string(shell_prompt)));
   run.foreground();
-  if (c.at == wait_at::menu) {
-    ASSERT_TRUE(run.wait_for_next(clear + menu));
-  } else {
-    ASSERT_TRUE(run.wait_for_next(line_ended ? "Do another (y/n)?" : "\nDo another (y/n)?"));
-  }
+  // The question on the screen cleared, with the story it follows.
+  ASSERT_TRUE(
+      run.wait_for_next(c.at == wait_at::menu ? clear + menu : clear + bare_story + question));
   ASSERT_TRUE(run.wait_modes(key_mode));
   if (c.at == wait_at::menu) {
     run.send("c");
@@ -93,11 +91,12 @@ TEST(Stopped, TwiceInOneRun) {
   ASSERT_TRUE(run.wait_for(menu));
   ASSERT_TRUE(run.wait_key_mode());
   const termios key_mode = run.modes();
-  // The stop ends the question's line: the question shows again on the shell's next line.
-  for (const std::string &again : {clear + menu, std::string("Do another (y/n)?")}) {
-    if (again != clear + menu) {
-      run.send("c");
-      ASSERT_TRUE(run.wait_for_story());
+  const std::string at_menu = clear + menu;
+  const std::string at_question = clear + bare_story + question;
+  for (const std::string &again : {at_menu, at_question}) {
+    if (again != at_menu) {
+      run.send("x");
+      ASSERT_TRUE(run.wait_for(bare_story));
       run.send(" ");
       ASSERT_TRUE(run.wait_for(question));
     }

@@ -232,14 +232,17 @@ TEST_P(AfterFg, TheScreenShowsWhatIsAsked) {
 INSTANTIATE_TEST_SUITE_P(
     Table, AfterFg,
     // "x" is a menu key without an action: the story of the empty table, whatever the seed.
-    testing::Values(
-        redraw_case{"AtTheMenu", "", "", "", clear + menu, "x", bare_story, " n"},
-        redraw_case{"AtTheStoryWait", "x", bare_story, "\n", "", " ", question, "n"},
-        redraw_case{"AtTheQuestion", "x ", question, "\n", "Do another (y/n)?", "n", "", ""},
-        // In line input the terminal itself echoes Ctrl-Z.
-        redraw_case{"AtAWordPrompt", "d", noun_prompt, "^Z\n", "I need a noun... ", "cat\r",
-                    "cat\n" + noun_prompt, "\x04 n"},
-        redraw_case{"DumbTerminalAtTheMenu", "", "", "", "", "x", bare_story, " n", "dumb"}),
+    testing::Values(redraw_case{"AtTheMenu", "", "", "", clear + menu, "x", bare_story, " n"},
+                    // The story and the question are shown again whole, on the screen cleared.
+                    redraw_case{"AtTheStoryWait", "x", bare_story, "\n", clear + bare_story, " ",
+                                question, "n"},
+                    redraw_case{"AtTheQuestion", "x ", question, "\n",
+                                clear + bare_story + question, "n", "", ""},
+                    // In line input the terminal itself echoes Ctrl-Z.
+                    redraw_case{"AtAWordPrompt", "d", noun_prompt, "^Z\n", "I need a noun... ",
+                                "cat\r", "cat\n" + noun_prompt, "\x04 n"},
+                    redraw_case{"DumbTerminalAtTheMenu", "", "", "", "", "x", bare_story, " n",
+                                "dumb"}),
     case_name);
 
 } // namespace

@@ -10,11 +10,13 @@
 namespace twaddle {
 
 // What a wait shows again once the program has been stopped and continued during it: the
-// screen cleared first or not, then a text of the program's own, drawn as write_box draws it.
-// The text begins on a line of its own: line breaks at its start are shown as one.
+// screen cleared first or not, then a text of the program's own, drawn as write_box draws it
+// where it is the menu box, else as it stands. The text begins on a line of its own: line
+// breaks at its start are shown as one.
 struct wait_screen {
   bool clear = false;
   std::string_view text;
+  bool box = false;
 };
 
 class console : public output, public word_entry {

@@ -37,7 +37,11 @@ void console_core::show_wait_screen() {
     std::string_view text = wait_.text;
     const std::size_t breaks = std::min(text.find_first_not_of('\n'), text.size());
     text.remove_prefix(breaks > 0 && mid_line_ ? breaks - 1 : breaks);
-    write_box(text);
+    if (wait_.box) {
+      write_box(text);
+    } else {
+      put(text); // a story's words are shown as they were told
+    }
   }
 }
 

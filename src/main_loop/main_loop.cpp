@@ -1,5 +1,6 @@
 #include "main_loop.h"
 
+#include "shared/copy_short.h"
 #include "story/story.h"
 #include "vocabulary/custom_words.h"
 #include "vocabulary/word_table.h"
@@ -35,6 +36,24 @@ static_assert(menu_lines.back().size() > 0 && menu_lines.back().back() == '\n');
 static_assert(menu_lines.back().data() + menu_lines.back().size() ==
               menu_box.data() + menu_box.size());
 
+// The story as it was told, then the question: what the story wait and the question show
+// again, on a screen cleared, after a stop or when the terminal's size changes. A fixed
+// buffer holds the longest.
+class told_story final : public output {
+public:
+  void write(std::string_view text) override {
+    const std::size_t n = text.size() < bytes_.size() - size_ ? text.size() : bytes_.size() - size_;
+    copy_short(bytes_.data() + size_, text.data(), n); // a word or a few, inline
+    size_ += n;
+  }
+  std::string_view text() const { return {bytes_.data(), size_}; }
+
+private:
+  // Only what write() has filled is read: not cleared first, as a turn need not pay for it.
+  std::array<char, story_most_bytes + question.size()> bytes_; // NOLINT(*-member-init)
+  std::size_t size_ = 0;
+};
+
 } // namespace
 
 void show_menu(console &con) {
@@ -48,7 +67,7 @@ bool play_turn(console &con, word_table &word, const word_table *custom) {
   // Every key read may find that key input has ended (a closed pipe, a terminal that hung up);
   // the run then ends there, since no answer could ever come.
   show_menu(con);
-  auto key = con.getch({true, menu_box});
+  auto key = con.getch({true, menu_box, true});
   if (!key) {
     return false;
   }
@@ -73,12 +92,15 @@ bool play_turn(console &con, word_table &word, const word_table *custom) {
   default:
     break; // the words of the previous turn are told again
   }
-  tell_story(word, con);
-  if (!con.getch({})) { // the story wait asks for nothing
+  told_story told;
+  tell_story(word, told);
+  con.write(told.text());
+  if (!con.getch({true, told.text()})) { // the story wait asks for nothing
     return false;
   }
   con.write(question);
-  key = con.getch({false, question});
+  told.write(question);
+  key = con.getch({true, told.text()});
   if (!key) {
     return false;
   }

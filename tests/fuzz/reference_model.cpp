@@ -302,13 +302,16 @@ transcript run(const script &s) {
         }
       }
     }
-    out += tell(table, g);
-    if (!key("")) {
+    // The story wait and the question show the story again, and the question after it, on
+    // the screen cleared.
+    const std::string told = tell(table, g);
+    out += told;
+    if (!key("\x1b[H\x1b[2J" + told)) {
       break;
     }
     out += "\n\nDo another (y/n)?";
     after_question = true;
-    const auto answer = key("\nDo another (y/n)?");
+    const auto answer = key("\x1b[H\x1b[2J" + told + "\n\nDo another (y/n)?");
     if (!answer || *answer == 'n' || *answer == 'N') {
       break;
     }
