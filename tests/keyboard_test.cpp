@@ -229,6 +229,62 @@ TEST_P(AfterFg, TheScreenShowsWhatIsAsked) {
   EXPECT_TRUE(after.starts_with(c.shown_again + c.answer)) << testing::PrintToString(after);
 }
 
+// A change of the terminal's size at a key wait shows the wait's screen again, as after `fg`:
+// xterm keeps nothing of what it cut when the window shrank. Each row: the keys that reach the
+// wait and what shows there, what shows after each of two resizes, and the keys that end the
+// run from there.
+struct resize_case {
+  const char *name;
+  friend void PrintTo(const resize_case &c, std::ostream *os) { *os << c.name; }
+  const char *before;
+  std::string reached;
+  std::string shown_again;
+  const char *finish;
+};
+
+class Resized : public testing::TestWithParam<resize_case> {};
+
+TEST_P(Resized, TheWaitShowsItsScreenAgain) {
+  const resize_case &c = GetParam();
+  pty_session run;
+  ASSERT_TRUE(run.wait_for(clear + menu));
+  run.send(c.before);
+  ASSERT_TRUE(run.wait_for(c.reached));
+  run.resize(40, 25);
+  ASSERT_TRUE(run.wait_for_next(c.shown_again)) << "after shrinking";
+  run.resize(80, 25);
+  ASSERT_TRUE(run.wait_for_next(c.shown_again)) << "after widening";
+  run.send(c.finish);
+  expect_clean_exit(run);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Resized,
+                         testing::Values(resize_case{"AtTheMenu", "", "", clear + menu, "x n"},
+                                         resize_case{"AtTheStoryWait", "x", bare_story,
+                                                     clear + bare_story, " n"},
+                                         resize_case{"AtTheQuestion", "x ", question,
+                                                     clear + bare_story + question, "n"}),
+                         case_name);
+
+// At a word prompt the line is the terminal's own line editing's, with what the user has typed
+// so far: a change of size shows nothing again, and the entry goes on.
+TEST(Resized, AtAWordPromptShowsNothingAgain) {
+  pty_session run;
+  ASSERT_TRUE(run.wait_for(clear + menu));
+  run.send("d");
+  ASSERT_TRUE(run.wait_for(noun_prompt));
+  run.resize(40, 25);
+  std::string words;
+  for (int i = 0; i < 28; ++i) {
+    words += "w ";
+  }
+  run.send(words + "\r");
+  ASSERT_TRUE(run.wait_for(adverb_prompt + "w"));
+  run.send(" n");
+  expect_clean_exit(run);
+  EXPECT_EQ(count(run.output(), noun_prompt), 7U) << "a prompt shown again";
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Table, AfterFg,
     // "x" is a menu key without an action: the story of the empty table, whatever the seed.

@@ -427,6 +427,13 @@ void pty_session::send(std::string_view keys) {
   }
 }
 
+void pty_session::resize(unsigned short columns, unsigned short rows) {
+  winsize size{};
+  size.ws_col = columns;
+  size.ws_row = rows;
+  (void)ioctl(master_, TIOCSWINSZ, &size);
+}
+
 bool pty_session::pump(int timeout_ms) {
   if (master_ < 0) {
     return false;

@@ -111,6 +111,9 @@ public:
 
   // Types on the terminal's keyboard.
   void send(std::string_view keys);
+  // Gives the terminal a new size, as a user who resizes the window: the foreground process
+  // group gets SIGWINCH.
+  void resize(unsigned short columns, unsigned short rows);
   // With keys_through_pipe: writes into the program's standard input.
   void send_through_pipe(std::string_view keys);
 

@@ -9,10 +9,10 @@
 
 namespace twaddle {
 
-// What a wait shows again once the program has been stopped and continued during it: the
-// screen cleared first or not, then a text of the program's own, drawn as write_box draws it
-// where it is the menu box, else as it stands. The text begins on a line of its own: line
-// breaks at its start are shown as one.
+// What a wait shows again once the program has been stopped and continued during it, or at a
+// key wait once the terminal's size has changed: the screen cleared first or not, then a text of
+// the program's own, drawn as write_box draws it where it is the menu box, else as it stands. The
+// text begins on a line of its own: line breaks at its start are shown as one.
 struct wait_screen {
   bool clear = false;
   std::string_view text;

@@ -11,7 +11,7 @@ enum class byte_read {
   byte,      // a byte came
   timed_out, // nothing came within the time allowed
   continued, // the program was stopped and has been continued in the foreground during the
-             // wait: nothing was read
+             // wait, or at a key wait the terminal's size changed: nothing was read
   ended,     // the input has ended, for good
 };
 
@@ -19,7 +19,8 @@ enum class byte_read {
 struct key_read {
   enum class outcome {
     key,       // `code` is a key code
-    continued, // stopped and continued during the wait: the wait shows its screen again
+    continued, // stopped and continued, or resized, during the wait: the wait shows its
+               // screen again
     ended,     // key input has ended, for good
   };
   outcome status = outcome::ended;

@@ -220,6 +220,8 @@ arrivals signal_desk::take_arrivals() {
       seen.stop = true;
     } else if (sig == SIGCONT) {
       seen.cont = true;
+    } else if (sig == SIGWINCH) {
+      seen.resized = true;
     } else if (seen.fatal == 0) {
       seen.fatal = sig;
     }

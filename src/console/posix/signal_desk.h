@@ -20,6 +20,7 @@ struct arrivals {
   int fatal = 0; // a signal that ends the program, 0 for none
   bool stop = false;
   bool cont = false;
+  bool resized = false; // the terminal's size has changed
 };
 
 class signal_desk {
@@ -39,8 +40,8 @@ public:
   // background that wants the terminal is then stopped by them until it is in the foreground.
   void take_job_control_stops();
 
-  // The wake-up pipe, then a handler for every signal that ends the program and for SIGTSTP
-  // and SIGCONT. `hook` is called with `context` when a fault comes.
+  // The wake-up pipe, then a handler for every signal that ends the program and for SIGTSTP,
+  // SIGCONT and SIGWINCH. `hook` is called with `context` when a fault comes.
   void take(fault_hook hook, void *context);
 
   // Every action back as found at start, SIGTTOU and SIGTTIN blocked again where they were,

@@ -8,10 +8,11 @@ namespace {
 
 // Every signal whose default action ends the process (Term and Core in signal(7)), each only
 // where the system defines it and its default is to end the process; then the four of job
-// control. SIGIO ends a process by default on Linux alone: the BSDs and macOS ignore it.
+// control, and SIGWINCH, a change of the terminal's size. SIGIO ends a process by default on
+// Linux alone: the BSDs and macOS ignore it.
 constexpr int fixed[] = {
-    SIGHUP,    SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,  SIGUSR1, SIGSEGV,
-    SIGUSR2,   SIGPIPE, SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGSYS,
+    SIGHUP,    SIGINT,  SIGQUIT, SIGILL,  SIGTRAP,  SIGABRT, SIGBUS,    SIGFPE,  SIGUSR1, SIGSEGV,
+    SIGUSR2,   SIGPIPE, SIGALRM, SIGTERM, SIGXCPU,  SIGXFSZ, SIGVTALRM, SIGPROF, SIGSYS,
 #ifdef SIGEMT
     SIGEMT,
 #endif
@@ -24,7 +25,7 @@ constexpr int fixed[] = {
 #ifdef SIGPWR
     SIGPWR,
 #endif
-    SIGTSTP,   SIGCONT, SIGTTOU, SIGTTIN,
+    SIGTSTP,   SIGCONT, SIGTTOU, SIGTTIN, SIGWINCH,
 };
 static_assert(std::size(fixed) <= count - most_realtime);
 

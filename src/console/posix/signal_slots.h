@@ -1,6 +1,6 @@
 // The signals the terminal takes over, each at a slot of its own: every signal whose default
-// action ends the process, where the system has it, then SIGTSTP, SIGCONT, SIGTTOU and
-// SIGTTIN, then the real-time signals. POSIX sets no bound on signal numbers (NSIG is not
+// action ends the process, where the system has it, then SIGTSTP, SIGCONT, SIGTTOU, SIGTTIN
+// and SIGWINCH, then the real-time signals. POSIX sets no bound on signal numbers (NSIG is not
 // POSIX, and FreeBSD's signals go past its NSIG), so what is kept for each signal is sized by
 // this table, not by the signals' numbers.
 #pragma once

@@ -70,10 +70,11 @@ terminal::stop_events terminal::act_on_signals() {
     if (came.fatal != 0) {
       die_of(came.fatal);
     }
-    if (!came.stop && !came.cont) {
+    if (!came.stop && !came.cont && !came.resized) {
       return seen;
     }
     seen.continued |= came.cont;
+    seen.resized |= came.resized;
     if (came.stop) {
       seen.suspended = true;
       stop();
@@ -245,6 +246,13 @@ bool terminal::resume() {
 
 terminal::waited terminal::wait_for_input(int timeout_ms) {
   bool timed_out = false;
+  // A change of size in the middle of a key press waits for the next key wait, so that the
+  // press is read whole.
+  bool resized = false;
+  const auto after_press = [&](waited w) {
+    owed_.resized |= resized;
+    return w;
+  };
   for (;;) {
     stop_events seen = owed_;
     owed_ = {};
@@ -259,8 +267,17 @@ terminal::waited terminal::wait_for_input(int timeout_ms) {
       // A suspend that came to nothing (no one could have continued the program): the wait
       // goes on as if nothing had happened.
     }
+    // The terminal's size changed: at a key wait, the wait shows its screen again, as the
+    // terminal may have lost it (xterm keeps nothing of the lines it cut when it shrank). In
+    // line input the line belongs to the terminal's own editing, and is left alone.
+    if (seen.resized && wanted_ == mode::keys) {
+      if (timeout_ms < 0) {
+        return waited::continued;
+      }
+      resized = true;
+    }
     if (timed_out) {
-      return waited::timed_out;
+      return after_press(waited::timed_out);
     }
     // poll takes terminals on Linux and the BSDs; macOS's does not (it says POLLNVAL for one),
     // so a port there would wait with select, which does.
@@ -283,7 +300,7 @@ terminal::waited terminal::wait_for_input(int timeout_ms) {
     if (p[1].revents != 0) {
       continue;
     }
-    return waited::ready;
+    return after_press(waited::ready);
   }
 }
 

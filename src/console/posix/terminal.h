@@ -99,14 +99,16 @@ public:
 private:
   enum class mode { none, keys, line };
   // What the wait in progress must know of the signals acted on: a stop came (and was made,
-  // or thrown away), the program was continued.
+  // or thrown away), the program was continued, the terminal's size changed.
   struct stop_events {
     bool suspended = false;
     bool continued = false;
+    bool resized = false;
     bool any() const { return suspended || continued; }
     stop_events &operator|=(stop_events other) {
       suspended |= other.suspended;
       continued |= other.continued;
+      resized |= other.resized;
       return *this;
     }
   };
