@@ -1,6 +1,6 @@
 #!/bin/sh
 # The Windows release ZIP as CPack makes it: one folder holding exactly twaddle.exe, stripped,
-# with its icon and its version; README.txt and LICENSE.txt with CRLF line ends; and the
+# with its icon (16 to 256 pixels) and its version; README.txt and LICENSE.txt with CRLF line ends; and the
 # manual page as HTML. The program from it runs.
 # Usage: release_zip_test.sh ZIP VERSION EMULATOR...
 set -eu
@@ -33,6 +33,11 @@ if x86_64-w64-mingw32-objdump -h "$exe" | grep -q -F .debug; then
 fi
 resources=$(wrestool -l "$exe")
 echo "$resources" | grep -q 'type=group_icon' || fail "twaddle.exe has no icon"
+wrestool -x --type=14 -o "$work/twaddle.ico" "$exe"
+icons=$(icotool -l "$work/twaddle.ico")
+for size in 16 32 48 256; do
+  echo "$icons" | grep -q -- "--width=$size --height=$size" || fail "the icon has no $size-pixel image"
+done
 strings_of_version=$(wrestool -x --raw --type=16 "$exe" | tr -d '\000')
 for field in "ProductNametwaddle" "FileVersion$version" "ProductVersion$version" \
   "CompanyNamethe twaddle authors" "LegalCopyrightCopyright (c) 2026 the twaddle authors"; do
