@@ -1,5 +1,7 @@
 #include "file_text.h"
 
+#include "platform.h"
+
 #include "shared/utf8.h"
 
 #include <algorithm>
@@ -107,7 +109,7 @@ bytes_read file_text::read_utf8(std::span<char> into) {
       n += whole;
       begin_ += whole;
     } else {
-      n += windows_1252_to_utf8(lead, into.data() + n);
+      n += legacy_to_utf8(lead, into.data() + n);
       ++begin_;
     }
   }

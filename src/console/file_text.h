@@ -1,9 +1,9 @@
 // The text of a file of words as the program reads it: UTF-8, with a byte-order mark at its
 // start left out, or UTF-16 in either byte order, known by its mark or, without one, by the
 // zero bytes of its first two characters, read as the same text in UTF-8. A byte that begins
-// no well-formed UTF-8 character is read as the Windows-1252 character it is there (Notepad's
-// "ANSI", Latin-1), so that a file saved so reads as it shows. Windows' Notepad saves all of
-// these.
+// no well-formed UTF-8 character is read as the character it is in the code page such files
+// are saved in (Notepad's "ANSI", platform.h), so that a file saved so reads as it shows. Windows'
+// Notepad saves all of these.
 #pragma once
 
 #include "input_buffer.h"

@@ -8,6 +8,7 @@
 #include "input_buffer.h"
 #include "standard_streams.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -43,6 +44,12 @@ private:
   // wait for more.
   bool ended_ = false;
 };
+
+// A byte of a words file that begins no UTF-8 character, as UTF-8 into `out` (room for 4):
+// the character it stands for in the code page such files are saved in here. POSIX has none of
+// its own, so it is Windows-1252 (text_conversion.h); on Windows it is the ANSI code page
+// where that has one byte a character, else Windows-1252 too. Returns the bytes written.
+std::size_t legacy_to_utf8(unsigned char b, char *out);
 
 // A seed from the system's random source, so that stories told one after another in the same
 // second differ; none where that source cannot give one at once.

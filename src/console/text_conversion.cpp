@@ -18,7 +18,16 @@ std::size_t put_utf16(char32_t c, char16_t *out) {
   return 2;
 }
 
-std::size_t put_utf8(char32_t c, char *out) {
+// Windows-1252's 80 to 9F; A0 to FF are Latin-1's, U+00A0 to U+00FF.
+constexpr char16_t windows_1252_high[32] = {
+    0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178,
+};
+
+} // namespace
+
+std::size_t encode_utf8(char32_t c, char *out) {
   if (c < 0x80) {
     out[0] = static_cast<char>(c);
     return 1;
@@ -40,15 +49,6 @@ std::size_t put_utf8(char32_t c, char *out) {
   out[3] = static_cast<char>(0x80 | (c & 0x3F));
   return 4;
 }
-
-// Windows-1252's 80 to 9F; A0 to FF are Latin-1's, U+00A0 to U+00FF.
-constexpr char16_t windows_1252_high[32] = {
-    0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178,
-};
-
-} // namespace
 
 std::size_t utf8_to_utf16::convert(const char *bytes, std::size_t size, char16_t *out) {
   std::size_t written = 0;
@@ -116,24 +116,24 @@ std::size_t utf16_to_utf8::convert(const char16_t *units, std::size_t size, char
       high_ = 0;
       if (low) {
         written +=
-            put_utf8(0x10000 + ((char32_t{first} - 0xD800) << 10) + (u - 0xDC00), out + written);
+            encode_utf8(0x10000 + ((char32_t{first} - 0xD800) << 10) + (u - 0xDC00), out + written);
         continue;
       }
-      written += put_utf8(replacement, out + written);
+      written += encode_utf8(replacement, out + written);
     }
     if (high) {
       high_ = u;
     } else if (low) {
-      written += put_utf8(replacement, out + written);
+      written += encode_utf8(replacement, out + written);
     } else {
-      written += put_utf8(u, out + written);
+      written += encode_utf8(u, out + written);
     }
   }
   return written;
 }
 
 std::size_t windows_1252_to_utf8(unsigned char b, char *out) {
-  return put_utf8(b >= 0x80 && b < 0xA0 ? windows_1252_high[b - 0x80] : char32_t{b}, out);
+  return encode_utf8(b >= 0x80 && b < 0xA0 ? windows_1252_high[b - 0x80] : char32_t{b}, out);
 }
 
 } // namespace twaddle

@@ -19,6 +19,9 @@ private:
   std::size_t held_count_ = 0;
 };
 
+// A code point as UTF-8, into `out`, which has room for 4; returns how many bytes it wrote.
+std::size_t encode_utf8(char32_t c, char *out);
+
 // One byte of a text in Windows-1252 (Notepad's "ANSI" in the West, a superset of Latin-1's
 // printable characters) written as UTF-8 to `out`, which has room for 3; returns how many
 // bytes it wrote. The five bytes that code page leaves undefined become U+FFFD.

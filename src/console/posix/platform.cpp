@@ -4,6 +4,7 @@
 #include "console/console_core.h"
 #include "console/locale_name.h"
 #include "console/paste_markers.h"
+#include "console/text_conversion.h"
 #include "fd_sink.h"
 #include "read_waiting.h"
 #include "terminal.h"
@@ -112,6 +113,10 @@ std::string_view usage_ending() {
 
 bool asks_for_help(std::string_view) {
   return false; // -h and --help
+}
+
+std::size_t legacy_to_utf8(unsigned char b, char *out) {
+  return windows_1252_to_utf8(b, out);
 }
 
 std::optional<std::uint16_t> system_seed() {

@@ -76,6 +76,20 @@ bytes_read file_source::read_some(std::span<char> into) {
   return {bytes_read::outcome::bytes, got};
 }
 
+std::size_t legacy_to_utf8(unsigned char b, char *out) {
+  const UINT code_page = GetACP();
+  CPINFO info{};
+  wchar_t wide = 0;
+  if (code_page != CP_UTF8 && GetCPInfo(code_page, &info) != 0 && info.MaxCharSize == 1 &&
+      MultiByteToWideChar(code_page, MB_ERR_INVALID_CHARS, reinterpret_cast<const char *>(&b), 1,
+                          &wide, 1) == 1) {
+    // Windows gives the bytes a code page leaves undefined as C1 controls (0x81 as U+0081),
+    // which are no text: they are U+FFFD, as everywhere else.
+    return encode_utf8(wide >= 0x80 && wide < 0xA0 ? 0xFFFD : wide, out);
+  }
+  return windows_1252_to_utf8(b, out);
+}
+
 // The C library's rand_s draws from the system's random source (RtlGenRandom, which
 // BCryptGenRandom also serves), so the program needs no DLL beyond it and kernel32.
 std::optional<std::uint16_t> system_seed() {
