@@ -1,6 +1,6 @@
 #!/bin/sh
 # The Windows release ZIP as CPack makes it: one folder holding exactly twaddle.exe, stripped,
-# with its icon (16 to 256 pixels) and its version; README.txt and LICENSE.txt with CRLF line ends; and the
+# with its icon (16 to 256 pixels), its manifest (Windows 7 to 11, long paths) and its version; README.txt and LICENSE.txt with CRLF line ends; and the
 # manual page as HTML. The program from it runs.
 # Usage: release_zip_test.sh ZIP VERSION EMULATOR...
 set -eu
@@ -38,6 +38,13 @@ icons=$(icotool -l "$work/twaddle.ico")
 for size in 16 32 48 256; do
   echo "$icons" | grep -q -- "--width=$size --height=$size" || fail "the icon has no $size-pixel image"
 done
+manifest=$(wrestool -x --raw --type=24 "$exe")
+for os in 35138b9a-5d96-4fbd-8e2d-a2440225f93a 4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38 \
+  1f676c76-80e1-4239-95bb-83d0f6d0da78 8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a; do
+  echo "$manifest" | grep -q -F "<supportedOS Id=\"{$os}\"/>" || fail "the manifest lacks $os"
+done
+echo "$manifest" | grep -q '<longPathAware[^>]*>true</longPathAware>' ||
+  fail "the manifest does not take long paths"
 strings_of_version=$(wrestool -x --raw --type=16 "$exe" | tr -d '\000')
 for field in "ProductNametwaddle" "FileVersion$version" "ProductVersion$version" \
   "CompanyNamethe twaddle authors" "LegalCopyrightCopyright (c) 2026 the twaddle authors"; do
