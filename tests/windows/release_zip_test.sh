@@ -1,7 +1,7 @@
 #!/bin/sh
 # The Windows release ZIP as CPack makes it: one folder holding exactly twaddle.exe, stripped,
 # with its icon (16 to 256 pixels), its manifest (Windows 7 to 11, long paths) and its version; README.txt and LICENSE.txt with CRLF line ends; and the
-# manual page as HTML. The program from it runs.
+# manual page as HTML; beside it, a SHA-256 file that matches it. The program from it runs.
 # Usage: release_zip_test.sh ZIP VERSION EMULATOR...
 set -eu
 zip=$1
@@ -15,6 +15,9 @@ fail() {
 }
 folder="twaddle-$version-win64"
 [ "$(basename "$zip")" = "$folder.zip" ] || fail "the ZIP is called $(basename "$zip")"
+[ -f "$zip.sha256" ] || fail "no SHA-256 file beside the ZIP"
+(cd "$(dirname "$zip")" && sha256sum --check --status "$(basename "$zip").sha256") ||
+  fail "the SHA-256 file does not match the ZIP: $(cat "$zip.sha256")"
 unzip -q -d "$work" "$zip"
 listed=$(cd "$work" && find . -type f | sort | tr '\n' ' ')
 want="./$folder/LICENSE.txt ./$folder/README.txt ./$folder/twaddle.exe ./$folder/twaddle.html "
