@@ -12,7 +12,9 @@ target_link_options(twaddle PRIVATE -Wl,--no-insert-timestamp)
 string(TIMESTAMP TWADDLE_RELEASE_TIME "%Y%m%d%H%M.%S" UTC)
 string(TIMESTAMP TWADDLE_RELEASE_EPOCH "%s" UTC)
 install(TARGETS twaddle RUNTIME DESTINATION .)
-configure_file(README.md README.txt @ONLY NEWLINE_STYLE CRLF)
+# The README for the person who runs the program, not the developers' README.md. It is ASCII,
+# so Notepad before Windows 10 1903, which takes a file without a mark for ANSI, shows it.
+configure_file(doc/README-windows.txt README.txt @ONLY NEWLINE_STYLE CRLF)
 configure_file(LICENSE LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
 find_program(TWADDLE_GROFF groff REQUIRED)
 add_custom_command(OUTPUT twaddle.html

@@ -28,6 +28,14 @@ for text in README.txt LICENSE.txt; do
   crlf=$(grep -c "$(printf '\r')\$" "$dir/$text" || true)
   [ "$lines" -gt 0 ] && [ "$lines" = "$crlf" ] || fail "$text: $crlf of $lines lines end in CRLF"
 done
+# The README is the user's: how to run the program, /?, the warning; no build commands; and
+# ASCII, which Notepad shows right without a mark.
+readme="$dir/README.txt"
+grep -q -F 'twaddle /?' "$readme" || fail "README.txt does not name /?"
+grep -q -F 'offensive words' "$readme" || fail "README.txt does not warn of styles A and B"
+grep -q -F '"c n" | .\twaddle' "$readme" || fail "README.txt has no PowerShell pipe"
+! grep -q -i -E 'cmake|ctest|clang|debian' "$readme" || fail "README.txt holds build commands"
+! LC_ALL=C grep -q '[^ -~[:cntrl:]]' "$readme" || fail "README.txt is not ASCII"
 grep -q -F '<title>TWADDLE</title>' "$dir/twaddle.html" ||
   fail "twaddle.html is not the manual page"
 exe="$dir/twaddle.exe"
