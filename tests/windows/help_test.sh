@@ -1,7 +1,7 @@
 #!/bin/sh
 # twaddle.exe /? and -? show the usage, as --help does, with status 0, as Windows programs do.
-# The usage names what a Windows user has (the HTML manual beside the program, and echo for
-# a pipe), and no line of it is wider than 79 columns.
+# The usage names what a Windows user has (the HTML manual beside the program, and a pipe in
+# cmd and in PowerShell), and no line of it is wider than 79 columns.
 # Usage: help_test.sh PROGRAM EMULATOR...
 set -eu
 program=$1
@@ -20,6 +20,7 @@ for asked in '/?' '-?' '--seed=1 /?'; do
 done
 grep -q -F 'twaddle.html' "$work/help" || fail "the usage does not name the HTML manual"
 grep -q -F 'echo c n | twaddle' "$work/help" || fail "the usage gives no pipe of cmd's"
+grep -q -F '"c n" | .\twaddle' "$work/help" || fail "the usage gives no pipe of PowerShell's"
 grep -q -E 'man 6|printf' "$work/help" && fail "the usage names what Windows has not"
 wide=$(tr -d '\r' <"$work/help" | awk 'length($0) > 79')
 [ -z "$wide" ] || fail "wider than 79 columns: $wide"

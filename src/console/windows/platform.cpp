@@ -189,7 +189,8 @@ std::span<char *> command_arguments(int argc, char *argv[]) {
 
 std::string_view usage_ending() {
   return "Keys and words can also come from a pipe: echo c n | twaddle\n"
-         "More in: twaddle.html, beside twaddle.exe\n";
+         "  (in PowerShell: \"c n\" | .\\twaddle)\n"
+         "More in: README.txt and twaddle.html, beside twaddle.exe\n";
 }
 
 bool asks_for_help(std::string_view argument) {
