@@ -6,7 +6,8 @@
 # modes and code pages, the same after a run as before it; Ctrl-C at every key wait, ignored;
 # and key events written into the console's input (console_input.exe): a key with a repeat
 # count, and a Ctrl-Z inside a typed line, which ends the words of a custom entry; and Ctrl-C
-# while words are typed, which ends the program with the console as it was (way_out.exe).
+# while words are typed, which ends the program with the console as it was (way_out.exe); and
+# -s d at the console, which asks for its words.
 # Usage: wine_console_test.sh PROGRAM CONSOLE_MODES CONSOLE_INPUT WAY_OUT EMULATOR...
 set -eu
 # A UTF-8 terminal of its own, whatever the caller's: tmux and wine's console both draw the box
@@ -184,6 +185,14 @@ start "cd '$work' && $emulator cmd /c 'chcp 850 >nul & console_input.exe $typed 
 wait_for "RUN-ENDED"
 printf '%s\n' "$piped_words" | "$@" "$program" -s d --seed=3 > "$work/piped"
 cmp -s "$work/alone" "$work/piped" || fail "a story alone of words typed under code page 850: not the piped bytes"
+# Typed at the console, the words are asked for, each prompt on standard error: the console
+# shows the first noun's prompt before any word is typed, and nothing of them is in the file.
+start "cd '$work' && $emulator '$program' -s d --seed=3 > asked; echo RUN-ENDED; sleep 600"
+wait_for "I need a noun..."
+tmux -S "$socket" send-keys -t run "$(printf '%s ' $piped_words)" Enter
+wait_for "RUN-ENDED"
+screen | grep -q -F "I need an adverb..." || fail "-s d at the console: the last prompt never came"
+cmp -s "$work/asked" "$work/piped" || fail "-s d at the console: the prompts went into the story"
 
 # A story alone on a console of 40 columns is broken at blanks to its width: no line is wider,
 # and the words are those of the piped story. Wine's console breaks a line that is too long
