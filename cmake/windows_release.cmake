@@ -1,11 +1,11 @@
 # The Windows release. `cmake --install` makes a folder to copy to a Windows machine, and
 # `cpack -G ZIP` in the build folder makes twaddle-VERSION-win64.zip of it: one folder holding
 # twaddle.exe (stripped), README.txt and LICENSE.txt with Windows's line ends, and the manual
-# page as HTML, which the usage names.
+# for Windows as HTML, which the usage names.
 #
 # The same ZIP from every build of a commit: the program links with no time stamp and is
-# stripped with the release's time as its stamp (strip would put in its own), the manual's
-# HTML carries that time, and every file and folder takes it before CPack packs them (the
+# stripped with the release's time as its stamp (strip would put in its own), and every file
+# and folder takes that time before CPack packs them (the
 # top CMakeLists.txt says which time). A SHA-256 file beside the ZIP lets a user check what
 # was downloaded.
 target_link_options(twaddle PRIVATE -Wl,--no-insert-timestamp)
@@ -16,13 +16,9 @@ install(TARGETS twaddle RUNTIME DESTINATION .)
 # so Notepad before Windows 10 1903, which takes a file without a mark for ANSI, shows it.
 configure_file(doc/README-windows.txt README.txt @ONLY NEWLINE_STYLE CRLF)
 configure_file(LICENSE LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
-find_program(TWADDLE_GROFF groff REQUIRED)
-add_custom_command(OUTPUT twaddle.html
-                   COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${TWADDLE_RELEASE_EPOCH}
-                           ${TWADDLE_GROFF} -man -Thtml -ww ${PROJECT_BINARY_DIR}/twaddle.6
-                           > twaddle.html
-                   DEPENDS ${PROJECT_BINARY_DIR}/twaddle.6)
-add_custom_target(manual_page_html ALL DEPENDS twaddle.html)
+# The manual for Windows, with cmd's and PowerShell's examples and the box in a <pre>, where
+# the Linux manual page speaks of terminals, stty and shells.
+configure_file(doc/twaddle-windows.html.in twaddle.html @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/README.txt ${PROJECT_BINARY_DIR}/LICENSE.txt
               ${PROJECT_BINARY_DIR}/twaddle.html DESTINATION .)
 

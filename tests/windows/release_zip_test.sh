@@ -36,8 +36,15 @@ grep -q -F 'offensive words' "$readme" || fail "README.txt does not warn of styl
 grep -q -F '"c n" | .\twaddle' "$readme" || fail "README.txt has no PowerShell pipe"
 ! grep -q -i -E 'cmake|ctest|clang|debian' "$readme" || fail "README.txt holds build commands"
 ! LC_ALL=C grep -q '[^ -~[:cntrl:]]' "$readme" || fail "README.txt is not ASCII"
-grep -q -F '<title>TWADDLE</title>' "$dir/twaddle.html" ||
-  fail "twaddle.html is not the manual page"
+# The manual is Windows's: its version, the box in a <pre> (so that a proportional font keeps
+# it whole), cmd's and PowerShell's examples, and nothing of stty or signals.
+html="$dir/twaddle.html"
+grep -q -F "<title>twaddle $version for Windows</title>" "$html" ||
+  fail "twaddle.html is not the manual for Windows $version"
+grep -A1 -F '<pre>╔══════════════╗' "$html" | grep -q -x -F '║Type a letter:║' ||
+  fail "twaddle.html has not the box in a <pre>"
+grep -q -F '"c n" | .\twaddle' "$html" || fail "twaddle.html has no PowerShell pipe"
+! grep -q -i -E 'stty|SIGKILL|profile|/usr/games' "$html" || fail "twaddle.html speaks of Linux"
 exe="$dir/twaddle.exe"
 if x86_64-w64-mingw32-objdump -h "$exe" | grep -q -F .debug; then
   fail "twaddle.exe is not stripped"
