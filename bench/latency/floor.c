@@ -1,6 +1,6 @@
 /* The floor of the latency bench: a minimal program that, on a terminal in raw mode, makes the
  * writes twaddle makes for each key of a turn, and nothing else: the key c, the story given as
- * its argument in 65 plain writes; a space, the question; y, the clearing of the screen and the
+ * its argument in one write; a space, the question; y, the clearing of the screen and the
  * menu's seven lines. It ends at n. */
 #include <string.h>
 #include <termios.h>
@@ -22,10 +22,7 @@ int main(int argc, char *argv[]) {
   char key = 0;
   while (read(0, &key, 1) == 1 && key != 'n') {
     if (key == 'c') {
-      for (size_t i = 0; i < 65; ++i) {
-        const size_t from = size * i / 65, to = size * (i + 1) / 65;
-        (void)!write(1, story + from, to - from);
-      }
+      (void)!write(1, story, size);
     } else if (key == ' ') {
       (void)!write(1, "\n\nDo another (y/n)?", 19);
     } else if (key == 'y') {

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Latency on a terminal: from a key press (c, at the menu) to the story's end on the screen,
 against the floor, a minimal program that makes the same writes for each key of a turn (the
-story in 65, the question, the clearing and the menu's seven lines) on the same kind of
+story in one, the question, the clearing and the menu's seven lines) on the same kind of
 terminal. Both run side by side on pseudo-terminals, round after round, so that
 what else the machine does falls on both; the figure is the median of the paired ratios.
 
@@ -76,7 +76,7 @@ def main():
         for pid in (tw_pid, fl_pid):
             os.waitpid(pid, 0)
     print(f"latency: key to the story's end, median of {rounds} paired rounds: "
-          f"twaddle {statistics.median(tw_times) * 1e6:.0f} us, the 65-write floor "
+          f"twaddle {statistics.median(tw_times) * 1e6:.0f} us, the floor "
           f"{statistics.median(fl_times) * 1e6:.0f} us; ratio {statistics.median(ratios):.2f}")
 
 
