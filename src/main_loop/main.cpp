@@ -8,7 +8,9 @@
 #include "vocabulary/custom_words.h"
 
 #include <cstdio>
+#include <optional>
 #include <span>
+#include <string_view>
 
 namespace {
 
@@ -17,6 +19,38 @@ void too_few_words(const char *from, int words) {
   char count[16] = {};
   (void)std::snprintf(count, sizeof count, "%d", words);
   twaddle::complain({from, ": ", count, words == 1 ? " word" : " words", ", 28 needed"});
+}
+
+// The words given before the run, a file's or standard input's ("-"), into `custom`: 0, or the
+// status of the complaint made. Words typed at a terminal are asked for, one prompt each. With
+// keys to follow on standard input, a byte read with the words that is no part of them is the
+// first key, in `key_ahead`.
+int read_given_words(const char *from, bool keys_follow, twaddle::word_table &custom,
+                     std::optional<char> &key_ahead) {
+  using after = twaddle::word_file::after;
+  twaddle::word_file file(from, keys_follow ? after::keys : after::nothing);
+  const bool standard_input = twaddle::word_file::is_standard_input(from);
+  const char *name = standard_input ? "standard input" : from;
+  twaddle::prompts_on_standard_error prompts;
+  const int words = twaddle::read_custom_words(custom, file, file.is_typed() ? &prompts : nullptr);
+  if (file.error() != 0) {
+    twaddle::complain(standard_input ? "cannot read standard input" : name, file.error());
+    return 1;
+  }
+  if (file.word_too_long()) {
+    twaddle::complain({name, ": ", twaddle::word_limit_text});
+    return 1;
+  }
+  if (words < twaddle::slot_count) {
+    too_few_words(name, words);
+    return 1;
+  }
+  if (keys_follow && standard_input) {
+    if (const auto key = file.end_words()) {
+      key_ahead = static_cast<char>(*key);
+    }
+  }
+  return 0;
 }
 
 } // namespace
@@ -40,36 +74,10 @@ int main(int argc, char *argv[]) {
   const bool own_words_alone = asked.style && (*asked.style == 'd' || *asked.style == 'D');
   const char *words_from = asked.words == nullptr && own_words_alone ? "-" : asked.words;
   twaddle::word_table custom{};
-  char key_ahead = 0; // read with the words of standard input, the first key after them
-  std::size_t keys_ahead = 0;
+  std::optional<char> key_ahead;
   if (words_from != nullptr) {
-    using after = twaddle::word_file::after;
-    twaddle::word_file file(words_from, asked.style ? after::nothing : after::keys);
-    const char *name =
-        twaddle::word_file::is_standard_input(words_from) ? "standard input" : words_from;
-    // Words typed at a terminal are asked for, one prompt each.
-    twaddle::prompts_on_standard_error prompts;
-    const int words =
-        twaddle::read_custom_words(custom, file, file.is_typed() ? &prompts : nullptr);
-    if (file.error() != 0) {
-      twaddle::complain(
-          twaddle::word_file::is_standard_input(words_from) ? "cannot read standard input" : name,
-          file.error());
-      return 1;
-    }
-    if (file.word_too_long()) {
-      twaddle::complain({name, ": ", twaddle::word_limit_text});
-      return 1;
-    }
-    if (words < twaddle::slot_count) {
-      too_few_words(name, words);
-      return 1;
-    }
-    if (!asked.style && twaddle::word_file::is_standard_input(words_from)) {
-      if (const auto key = file.end_words()) {
-        key_ahead = static_cast<char>(*key);
-        keys_ahead = 1;
-      }
+    if (const int status = read_given_words(words_from, !asked.style, custom, key_ahead)) {
+      return status;
     }
   }
   if (asked.style) {
@@ -80,5 +88,6 @@ int main(int argc, char *argv[]) {
   }
   const twaddle::word_table *given = asked.words != nullptr ? &custom : nullptr;
   return twaddle::on_system_console([&](twaddle::console &con) { twaddle::run(con, given); },
-                                    {&key_ahead, keys_ahead});
+                                    key_ahead ? std::string_view(&*key_ahead, 1)
+                                              : std::string_view());
 }
