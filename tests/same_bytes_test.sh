@@ -3,10 +3,20 @@
 # writes over pipes and files exactly the bytes that this build's program writes, and ends
 # with the same status: the same menu box, the same stories for every style and many seeds,
 # the same messages.
-# Usage: same_bytes_test.sh PROGRAM REFERENCE LOCALES [EMULATOR...]
+# Usage: same_bytes_test.sh [--code-page=N] PROGRAM REFERENCE LOCALES [EMULATOR...]
 #   PROGRAM runs through EMULATOR where one is named; both run in each of LOCALES (a list
-#   such as "C.UTF-8 C"). Skipped (77) where there is no REFERENCE program.
+#   such as "C.UTF-8 C"). Skipped (77) where there is no REFERENCE program. With a code page,
+#   the reference's text is compared in that code page, as Windows writes into pipes and
+#   files, converted by iconv (every character here is one that code page 437 has: the
+#   Windows tests see to the others).
 set -eu
+code_page=
+case $1 in
+--code-page=*)
+  code_page=${1#--code-page=}
+  shift
+  ;;
+esac
 program=$1
 reference=$2
 locales=$3
@@ -35,6 +45,12 @@ check() {
     set +e
     printf '%b' "$input" | LC_ALL=$locale "$reference" "$@" >"$work/reference.out" 2>"$work/reference.err"
     reference_status=$?
+    if [ -n "$code_page" ]; then
+      for stream in out err; do
+        iconv -f UTF-8 -t "CP$code_page" <"$work/reference.$stream" >"$work/converted" &&
+          mv "$work/converted" "$work/reference.$stream"
+      done
+    fi
     printf '%b' "$input" | LC_ALL=$locale "$under_test" "$@" >"$work/program.out" 2>"$work/program.err"
     program_status=$?
     set -e

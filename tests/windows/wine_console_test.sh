@@ -121,6 +121,31 @@ grep -q -F "code page 850, output code page 852" "$work/before" ||
   fail "the code pages were not set apart: $(cat "$work/before")"
 cmp -s "$work/before" "$work/after" || fail "after the run: $(cat "$work/after"); before: $(cat "$work/before")"
 
+# Output into a file from a console is in the console's output code page, as cmd's own
+# commands write it, so that `type` shows it: in 437, 850 and 866 with their own double lines
+# for the box, in 1252, which has none, with an ASCII box, and each character that the code
+# page lacks as one '?'; in 65001 it is the program's own UTF-8. Seen against the UTF-8 run,
+# converted (in_code_page.py).
+printf 'Ölfass fāst жук €uro 中文 😀 é ø' >"$work/words.txt"
+for letter in a b c d e f g h i j k l m n o p q r s t; do
+  printf ' %s' "$letter" >>"$work/words.txt"
+done
+printf 'dxn' >"$work/keys.txt"
+code_pages="437 850 866 1252 65001"
+runs="cd ."
+for code_page in $code_pages; do
+  runs="$runs & console_modes.exe set 437 $code_page & $(basename "$program") --seed=7 -w words.txt < keys.txt > cp-$code_page"
+done
+start "cd '$work' && $emulator cmd /c '$runs'; echo RUN-ENDED; sleep 600"
+wait_for "RUN-ENDED"
+grep -q -F "╔══════════════╗" "$work/cp-65001" && grep -q -F "Ölfass" "$work/cp-65001" &&
+  grep -q -F "😀" "$work/cp-65001" || fail "code page 65001: not UTF-8: $(head -c 200 "$work/cp-65001")"
+for code_page in $code_pages; do
+  python3 "$(dirname "$0")/in_code_page.py" "$code_page" <"$work/cp-65001" >"$work/expected"
+  cmp -s "$work/expected" "$work/cp-$code_page" ||
+    fail "code page $code_page: not the text in it: $(od -c "$work/cp-$code_page" | head -n 4)"
+done
+
 # Keys from a pipe, the screen the console: the box is drawn as box characters all the same.
 start "printf 'c n' | $emulator '$program' --seed=1; echo RUN-ENDED; sleep 600"
 wait_for "RUN-ENDED"

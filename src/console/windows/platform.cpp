@@ -1,7 +1,8 @@
 // The Windows platform: handles as byte sources and sinks, and a run on the Windows console.
 // On the console keys are read one at a time without echo, as key events; words a line at a
 // time in the console's own line input; text is written as UTF-16. Pipes and files get the
-// program's own bytes: UTF-8, LF only, in 512-byte writes, as on every other platform.
+// program's own text, LF only, in 512-byte writes, as on every other platform, in the code
+// page of the console (console_output.h).
 #include "console/runs.h"
 
 #include "command_line_split.h"
@@ -221,9 +222,11 @@ int on_system_console(play_function play, void *context, std::string_view keys_a
     keyboard->key_input();
   }
   const bool to_terminal = output.is_console();
-  console_core core(keyboard ? static_cast<byte_source &>(*keyboard) : piped,
-                    keyboard ? &*keyboard : nullptr, output,
-                    screen_kind{to_terminal, to_terminal, box_style::utf8});
+  console_core core(
+      keyboard ? static_cast<byte_source &>(*keyboard) : piped, keyboard ? &*keyboard : nullptr,
+      output,
+      screen_kind{to_terminal, to_terminal,
+                  output.holds_box_characters() ? box_style::utf8 : box_style::ascii});
   play(core, context);
   // What follows the run (PowerShell's prompt, a batch file's echo) begins a line of its own.
   core.end_line();
