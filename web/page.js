@@ -176,6 +176,7 @@ let terminal = null;
 term.onData((data) => terminal?.receive(data));
 
 function ended(how) {
+  window.twaddleNext = makeTwaddle(); // for a run started again
   status.textContent = how;
   againLine.hidden = false;
   again.focus();
@@ -191,7 +192,8 @@ async function run(search) {
   term.reset();
   terminal = new PageTerminal(term, () => ended("The run was ended with Ctrl-C."));
   const own = terminal;
-  const program = await createTwaddle({ terminal: own, print: () => {}, printErr: () => {} });
+  const program = await window.twaddleNext;
+  program.terminal = own; // what the program's calls of the page reach (platform.cpp)
   term.focus();
   const code = await program.ccall("main", "number", ["number", "number"],
                                    mainArguments(program, ["twaddle", ...args]), { async: true });
