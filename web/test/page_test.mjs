@@ -144,6 +144,16 @@ async function waitStatus(page, text) {
     text, { timeout: 30000 });
 }
 
+// Pastes the text into the terminal, as the browser's paste does.
+async function paste(page, text) {
+  await page.evaluate((pasted) => {
+    const data = new DataTransfer();
+    data.setData("text/plain", pasted);
+    document.querySelector(".xterm-helper-textarea")
+      .dispatchEvent(new ClipboardEvent("paste", { clipboardData: data, bubbles: true, cancelable: true }));
+  }, text);
+}
+
 // At the story wait: a key (x), and the question.
 async function toQuestion(page) {
   await page.keyboard.press("KeyX");
@@ -231,6 +241,16 @@ await check("keys with scan codes: F7 at the question, an arrow at the story wai
   await page.close();
 });
 
+// A paste at a key wait is no key press: the menu waits on for the key c.
+await check("a paste at the menu is left out", async () => {
+  const page = await open("?seed=13");
+  await waitText(page, "╚══════════════╝");
+  await paste(page, "xyz");
+  await page.keyboard.press("KeyC");
+  await waitStory(page, linuxStory("c", ["--seed=13"]));
+  await page.close();
+});
+
 // A custom entry: the seven nouns typed one by one, each mistyped and mended with Backspace,
 // three verbs in one paste, the rest typed on one line.
 await check("the custom entry: typed words, Backspace and a paste", async () => {
@@ -244,12 +264,7 @@ await check("the custom entry: typed words, Backspace and a paste", async () => 
     await page.keyboard.press("Backspace");
     await page.keyboard.press("Enter");
   }
-  await page.evaluate((text) => {
-    const data = new DataTransfer();
-    data.setData("text/plain", text);
-    document.querySelector(".xterm-helper-textarea")
-      .dispatchEvent(new ClipboardEvent("paste", { clipboardData: data, bubbles: true, cancelable: true }));
-  }, `${words.slice(7, 10).join(" ")}\r`);
+  await paste(page, `${words.slice(7, 10).join(" ")}\r`);
   await page.keyboard.type(words.slice(10).join(" "));
   await page.keyboard.press("Enter");
   await waitStory(page, linuxStory(`d${words.join("\n")}\n`, ["--seed=11"]));
